@@ -1,0 +1,3 @@
+// The orderly end of the program.
+#pragma once
+[[noreturn]] void ExitProgram();

@@ -1,0 +1,7 @@
+// The program frame: start-up, title screen, exit.
+#pragma once
+
+[[noreturn]] void RunMirako();  // the start-up sequence; ends through Halt
+void InitScreen();
+void TitleScreen();
+void ResetAllState();  // every subsystem and the platform, as before a fresh start

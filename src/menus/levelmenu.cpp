@@ -1,0 +1,5 @@
+// Placeholder.
+#include "menus/levelmenu.hpp"
+
+const char* const LevelItems[7] = {"", "", "", "", "", "", ""};
+void LevelMenu(MenuKeyPair&) {}

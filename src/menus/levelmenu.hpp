@@ -1,0 +1,6 @@
+// The level menu (F3): four levels, load, save, quit.
+#pragma once
+#include "menus/menukey.hpp"
+
+extern const char* const LevelItems[7];  // UTF-8 in the source, 22 characters each
+void LevelMenu(MenuKeyPair& MenuKey);

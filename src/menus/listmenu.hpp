@@ -1,0 +1,10 @@
+// The list menu behind the picture and level menus.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "menus/menukey.hpp"
+
+void RunListMenu(int16_t left, int16_t top, int16_t right, int16_t count,
+                 std::vector<std::string> items, int16_t& selection, MenuKeyPair& MenuKey);

@@ -1,0 +1,3 @@
+// The main-menu loop: runs the menu bar until a puzzle can be played.
+#pragma once
+void MainMenuLoop();

@@ -1,0 +1,6 @@
+// The help (F1) and about (F4) panels.
+#pragma once
+#include "menus/menukey.hpp"
+
+void HelpPanel(MenuKeyPair& MenuKey);
+void AboutPanel(MenuKeyPair& MenuKey);

@@ -1,0 +1,22 @@
+// The picture menu (F2) and the directory scan.
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include "menus/menukey.hpp"
+
+constexpr int MaxListed = 256;
+constexpr int MaxPictures = 23;
+
+struct PictureListState {
+  std::string SearchPattern;
+  std::string PictureNames[MaxListed + 1];  // 1-based
+  std::string PictureExts[MaxListed + 1];
+  int16_t PictureCount;
+};
+extern PictureListState PictureList;
+
+void PictureMenu(MenuKeyPair& MenuKey);
+void ScanPictures();
+void ListDirectory(std::string& pattern, std::string* names, std::string* exts, int16_t& count);
+void ResetPictureListState();

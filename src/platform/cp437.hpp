@@ -1,0 +1,9 @@
+// Text is code page 437 inside the program; these convert at its edges.
+#pragma once
+#include <string>
+#include <string_view>
+
+// UTF-8 to code page 437; characters it lacks become '?'.
+std::string Cp437(std::string_view utf8);
+// Code page 437 to UTF-8 (for the terminal and file names shown to the host).
+std::string Utf8FromCp437(std::string_view cp437);

@@ -1,0 +1,74 @@
+// The polling rule that keeps a busy-polling DOS program from burning a host core.
+#include "platform/host.hpp"
+
+#include <vector>
+
+#include "platform/ega.hpp"
+#include "platform/keyboard.hpp"
+
+namespace {
+Host* g_host = nullptr;
+void (*g_quit_handler)() = nullptr;
+bool g_quit_requested = false;
+uint64_t g_consumed = 0;
+uint64_t g_delivered = 0;
+uint64_t g_last_draw = ~0ull, g_last_consumed = ~0ull, g_last_delivered = ~0ull;
+uint64_t g_presented = ~0ull;
+int g_streak = 0;
+std::vector<uint32_t> g_pixels;
+
+// A loop tests keys and buttons in several polls per pass. After any change the program runs
+// this many quiet polls (more than any loop makes in one pass) before it counts as idle, so
+// every test of a pass has seen the new state.
+constexpr int IdleStreak = 12;
+}  // namespace
+
+void SetHost(Host* host) {
+  g_host = host;
+  g_quit_requested = false;
+  g_presented = ~0ull;
+  g_streak = 0;
+}
+
+Host* CurrentHost() { return g_host; }
+
+void SetQuitHandler(void (*handler)()) { g_quit_handler = handler; }
+
+void HostRequestQuit() { g_quit_requested = true; }
+
+void HostInputConsumed() { ++g_consumed; }
+
+void HostInputDelivered() { ++g_delivered; }
+
+void HostPresentNow() {
+  if (!g_host || g_presented == Ega.DrawSerial) return;
+  g_pixels.resize(EgaWidth * EgaHeight);
+  EgaRenderPage(Ega.VisualPage, g_pixels.data());
+  g_host->Present(g_pixels.data());
+  g_presented = Ega.DrawSerial;
+}
+
+void HostPoll(bool must_wait) {
+  if (!g_host) return;
+  if (g_quit_requested && g_quit_handler) {
+    g_quit_requested = false;
+    g_quit_handler();
+  }
+  bool quiet = Ega.DrawSerial == g_last_draw && g_consumed == g_last_consumed &&
+               g_delivered == g_last_delivered && KeyboardEmpty();
+  g_streak = quiet ? g_streak + 1 : 0;
+  g_last_draw = Ega.DrawSerial;
+  g_last_consumed = g_consumed;
+  g_last_delivered = g_delivered;
+  if (must_wait || g_streak >= IdleStreak) {
+    HostPresentNow();
+    g_host->WaitEvents();
+    g_streak = 0;
+    if (g_quit_requested && g_quit_handler) {
+      g_quit_requested = false;
+      g_quit_handler();
+    }
+  } else {
+    g_host->PumpEvents();
+  }
+}

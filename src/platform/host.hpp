@@ -1,0 +1,41 @@
+// The one small interface a backend implements: the window (host_sdl) or the script runner
+// (host_script). Input goes the other way, through KeyboardPush, MouseDriverMotion,
+// MouseDriverButtons and HostRequestQuit.
+#pragma once
+#include <cstdint>
+#include <string_view>
+
+class Host {
+ public:
+  virtual ~Host() = default;
+  // The adapter test: false when no display can be had.
+  virtual bool OpenDisplay() = 0;
+  // Back to the text screen.
+  virtual void CloseDisplay() = 0;
+  // The visible page as 640 x 350 pixels 0xFFRRGGBB (the picture changed since the last call).
+  virtual void Present(const uint32_t* pixels) = 0;
+  // Blocks until at least one input event has been delivered. The program is idle.
+  virtual void WaitEvents() = 0;
+  // Delivers input that is already waiting, without blocking.
+  virtual void PumpEvents() = 0;
+  // Waits ms milliseconds (real or virtual).
+  virtual void Sleep(uint32_t ms) = 0;
+  // Speaker: a square wave of hz, 0 for silence.
+  virtual void Tone(uint32_t hz) = 0;
+  // Time of day in milliseconds since midnight.
+  virtual uint32_t TimeOfDayMs() = 0;
+  // Text-screen output, UTF-8.
+  virtual void TextOut(std::string_view utf8) = 0;
+};
+
+void SetHost(Host* host);  // null: a silent host that is never idle-blocked (unit tests)
+Host* CurrentHost();
+
+// The polling rule: the game polls (KeyPressed, ReadKey, a mouse read) through here. When nothing
+// was drawn and no input consumed since the previous poll, the program is idle: the host shows the
+// visible page if it changed and blocks for input. must_wait: the caller cannot go on without input.
+void HostPoll(bool must_wait);
+void HostInputConsumed();   // a key was taken by the program
+void HostInputDelivered();  // the host delivered input (keyboard and mouse driver call this)
+void HostRequestQuit();    // the window was closed
+void HostPresentNow();     // show the visible page if it changed (before a delay, for example)

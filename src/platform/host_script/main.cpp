@@ -1,0 +1,2 @@
+// mirako-script: placeholder.
+int main() { return 1; }

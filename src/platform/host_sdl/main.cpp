@@ -1,0 +1,2 @@
+// mirako: placeholder.
+int main() { return 0; }

@@ -1,0 +1,9 @@
+// Blocks from the heap with 16-bit sizes; the release is given the size it was allocated with.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+uint8_t* GetMem(uint16_t size);
+void FreeMem(uint8_t*& block, uint16_t size);  // sets the pointer to null
+size_t MemInUse();                              // bytes allocated and not yet released
+size_t BlocksInUse();

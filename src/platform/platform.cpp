@@ -1,0 +1,17 @@
+#include "platform/platform.hpp"
+
+#include "platform/clock.hpp"
+#include "platform/ega.hpp"
+#include "platform/files.hpp"
+#include "platform/graphics.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
+
+void PlatformReset() {
+  EgaReset();
+  GraphReset();
+  KeyboardReset();
+  MouseDriverReset();
+  ClockReset();
+  FilesReset();
+}

@@ -1,0 +1,3 @@
+#include "platform/program.hpp"
+
+void Halt(int code) { throw ProgramHalt{code}; }

@@ -1,0 +1,7 @@
+// The PC speaker and the delay loop.
+#pragma once
+#include <cstdint>
+
+void Sound(uint16_t hz);  // tone until NoSound
+void NoSound();
+void Delay(uint16_t ms);  // the only wait on the clock

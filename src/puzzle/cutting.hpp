@@ -1,0 +1,9 @@
+// Cutting page 0 into pieces, shuffling them onto the board and drawing the board on page 1.
+#pragma once
+
+void NewGame();
+bool CutPicture();  // true: the shuffling notice was shown
+void ShowShuffleNotice();
+void ShufflePieces();
+void DrawBoard();
+void DrawCursorFrame(int col, int row);  // Rectangle one pixel inside the cell

@@ -1,0 +1,5 @@
+// Placeholder.
+#include "savefile/savefile.hpp"
+
+void SavePuzzle() {}
+void LoadPuzzle() {}

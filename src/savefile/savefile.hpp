@@ -1,0 +1,4 @@
+// The saved puzzle, MIRAKO.SAV.
+#pragma once
+void SavePuzzle();
+void LoadPuzzle();
