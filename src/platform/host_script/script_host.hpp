@@ -1,12 +1,13 @@
 // The headless backend: runs the game from a script with a virtual clock.
 #pragma once
+#include <functional>
 #include <string>
 
 struct ScriptOptions {
   bool NoMouse = false;
   bool NoDisplay = false;
   std::string Clock = "12:00:00";
-  std::string TonesFile;  // empty: no tones log
+  std::string TonesFile;  // empty: no tones log file (the log is in the result all the same)
 };
 
 struct ScriptResult {
@@ -16,5 +17,10 @@ struct ScriptResult {
   std::string Error;
 };
 
-// Runs the game in the current directory with the script's input.
+// Runs the game (the start-up sequence) in the current directory with the script's input.
+// Every game state is reset first; what the run leaves (display memory, board, flags) stays for
+// the caller to inspect until the next run.
 ScriptResult RunScript(const std::string& script, const ScriptOptions& options);
+// The same with another entry point in place of the start-up sequence (tests of one loop).
+ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::string& script,
+                            const ScriptOptions& options);
