@@ -72,7 +72,51 @@ uint8_t EgaPixel(int page, int x, int y) {
   return c;
 }
 
+namespace {
+// A byte of one plane gives one bit of eight pixels' colour indices. Spread[b] puts bit 7 - i
+// of b into byte i (pixel i, in memory order), so the four planes' spreads, shifted by the plane
+// number and ORed, hold eight 4-bit colour indices.
+struct SpreadTable {
+  uint64_t Spread[256];
+  constexpr SpreadTable() : Spread() {
+    for (int b = 0; b < 256; ++b) {
+      uint8_t bytes[8] = {};
+      for (int i = 0; i < 8; ++i) bytes[i] = (b >> (7 - i)) & 1;
+      uint64_t v = 0;
+      for (int i = 7; i >= 0; --i) v = v << 8 | bytes[i];
+      Spread[b] = v;
+    }
+  }
+};
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the spread table is in little-endian byte order");
+constexpr SpreadTable kSpread;
+}  // namespace
+
 void EgaRenderPage(int page, uint32_t* out) {
+  // Pixel pairs: a byte holding two colour indices (low nibble left) gives two host pixels.
+  uint32_t rgb[16];
+  for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | EgaRgb(Ega.Palette[i]);
+  alignas(8) uint32_t pair[256][2];
+  for (int i = 0; i < 256; ++i) pair[i][0] = rgb[i & 15], pair[i][1] = rgb[i >> 4];
+  const uint32_t base = EgaPageOffset[page & 1];
+  const uint8_t* p0 = &Ega.Planes[0][base];
+  const uint8_t* p1 = &Ega.Planes[1][base];
+  const uint8_t* p2 = &Ega.Planes[2][base];
+  const uint8_t* p3 = &Ega.Planes[3][base];
+  for (uint32_t i = 0; i < EgaPageBytes; ++i, out += 8) {
+    uint64_t idx = kSpread.Spread[p0[i]] | kSpread.Spread[p1[i]] << 1 | kSpread.Spread[p2[i]] << 2 |
+                   kSpread.Spread[p3[i]] << 3;
+    uint8_t b[8];
+    uint64_t packed = idx | idx >> 4;  // bytes 0, 2, 4, 6: pixel 2k low, pixel 2k + 1 high
+    std::memcpy(b, &packed, 8);
+    std::memcpy(out + 0, pair[b[0]], 8);
+    std::memcpy(out + 2, pair[b[2]], 8);
+    std::memcpy(out + 4, pair[b[4]], 8);
+    std::memcpy(out + 6, pair[b[6]], 8);
+  }
+}
+
+void EgaRenderPageBitLoop(int page, uint32_t* out) {
   uint32_t rgb[16];
   for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | EgaRgb(Ega.Palette[i]);
   for (int y = 0; y < EgaHeight; ++y) {

@@ -41,7 +41,10 @@ void BiosSetAllPalette(const uint8_t table[17]);
 uint32_t EgaRgb(uint8_t value);
 
 // Converts a page to 640 x 350 host pixels (0xFFRRGGBB) through the palette in force.
+// Table-driven: a byte of each plane gives eight pixels.
 void EgaRenderPage(int page, uint32_t* out);
+// The same, one pixel at a time through EgaPixel: the reference for tests and the benchmark.
+void EgaRenderPageBitLoop(int page, uint32_t* out);
 
 // The colour index (0-15) of one pixel of a page, read across the four planes.
 uint8_t EgaPixel(int page, int x, int y);

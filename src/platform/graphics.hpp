@@ -83,3 +83,18 @@ void GetDefaultPalette(PaletteType& palette);
 
 // Resets the kernel to its never-initialised state (tests run many games in one process).
 void GraphReset();
+
+// The kernel's state, one plain record (GraphReset restores it whole).
+struct GraphicsState {
+  bool Initialised;
+  int16_t Result;  // GraphResult
+  uint16_t ActivePage;
+  int16_t ViewX1, ViewY1, ViewX2, ViewY2;  // screen coordinates, inclusive
+  bool ViewClip;
+  uint16_t Colour, BkColour, FillPattern, FillColour;
+  uint16_t LineStyle, LinePattern, LineThickness;
+  uint16_t Font, Direction, CharSize;
+  int16_t CurX, CurY;  // the current point, viewport-relative
+  int8_t Palette[16];  // the kernel's copy of the palette (SetAllPalette, SetBkColor)
+};
+extern GraphicsState Graph;

@@ -1,0 +1,226 @@
+// Build-time generator of the kernel's font tables (fonts.hpp).
+//   mkfonts PSF.gz TRIPLEX.jhf SMALL.jhf OUT.cpp
+// The 8 x 8 font: a PSF1 console font with a Unicode table; each code page 437 position takes
+// the glyph the table gives for that character's Unicode value. The stroked faces: Hershey
+// .jhf files whose 96 glyphs are ASCII 32 to 127; å ä ö Å Ä Ö are composed from a, o, A, O
+// and a ring or two dots.
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Unicode of each code page 437 character (0 to 31 are the graphic symbols of the ROM font).
+const uint16_t kCp437[256] = {
+    0x0000, 0x263A, 0x263B, 0x2665, 0x2666, 0x2663, 0x2660, 0x2022, 0x25D8, 0x25CB, 0x25D9, 0x2642,
+    0x2640, 0x266A, 0x266B, 0x263C, 0x25BA, 0x25C4, 0x2195, 0x203C, 0x00B6, 0x00A7, 0x25AC, 0x21A8,
+    0x2191, 0x2193, 0x2192, 0x2190, 0x221F, 0x2194, 0x25B2, 0x25BC, 0x0020, 0x0021, 0x0022, 0x0023,
+    0x0024, 0x0025, 0x0026, 0x0027, 0x0028, 0x0029, 0x002A, 0x002B, 0x002C, 0x002D, 0x002E, 0x002F,
+    0x0030, 0x0031, 0x0032, 0x0033, 0x0034, 0x0035, 0x0036, 0x0037, 0x0038, 0x0039, 0x003A, 0x003B,
+    0x003C, 0x003D, 0x003E, 0x003F, 0x0040, 0x0041, 0x0042, 0x0043, 0x0044, 0x0045, 0x0046, 0x0047,
+    0x0048, 0x0049, 0x004A, 0x004B, 0x004C, 0x004D, 0x004E, 0x004F, 0x0050, 0x0051, 0x0052, 0x0053,
+    0x0054, 0x0055, 0x0056, 0x0057, 0x0058, 0x0059, 0x005A, 0x005B, 0x005C, 0x005D, 0x005E, 0x005F,
+    0x0060, 0x0061, 0x0062, 0x0063, 0x0064, 0x0065, 0x0066, 0x0067, 0x0068, 0x0069, 0x006A, 0x006B,
+    0x006C, 0x006D, 0x006E, 0x006F, 0x0070, 0x0071, 0x0072, 0x0073, 0x0074, 0x0075, 0x0076, 0x0077,
+    0x0078, 0x0079, 0x007A, 0x007B, 0x007C, 0x007D, 0x007E, 0x2302, 0x00C7, 0x00FC, 0x00E9, 0x00E2,
+    0x00E4, 0x00E0, 0x00E5, 0x00E7, 0x00EA, 0x00EB, 0x00E8, 0x00EF, 0x00EE, 0x00EC, 0x00C4, 0x00C5,
+    0x00C9, 0x00E6, 0x00C6, 0x00F4, 0x00F6, 0x00F2, 0x00FB, 0x00F9, 0x00FF, 0x00D6, 0x00DC, 0x00A2,
+    0x00A3, 0x00A5, 0x20A7, 0x0192, 0x00E1, 0x00ED, 0x00F3, 0x00FA, 0x00F1, 0x00D1, 0x00AA, 0x00BA,
+    0x00BF, 0x2310, 0x00AC, 0x00BD, 0x00BC, 0x00A1, 0x00AB, 0x00BB, 0x2591, 0x2592, 0x2593, 0x2502,
+    0x2524, 0x2561, 0x2562, 0x2556, 0x2555, 0x2563, 0x2551, 0x2557, 0x255D, 0x255C, 0x255B, 0x2510,
+    0x2514, 0x2534, 0x252C, 0x251C, 0x2500, 0x253C, 0x255E, 0x255F, 0x255A, 0x2554, 0x2569, 0x2566,
+    0x2560, 0x2550, 0x256C, 0x2567, 0x2568, 0x2564, 0x2565, 0x2559, 0x2558, 0x2552, 0x2553, 0x256B,
+    0x256A, 0x2518, 0x250C, 0x2588, 0x2584, 0x258C, 0x2590, 0x2580, 0x03B1, 0x00DF, 0x0393, 0x03C0,
+    0x03A3, 0x03C3, 0x00B5, 0x03C4, 0x03A6, 0x0398, 0x03A9, 0x03B4, 0x221E, 0x03C6, 0x03B5, 0x2229,
+    0x2261, 0x00B1, 0x2265, 0x2264, 0x2320, 0x2321, 0x00F7, 0x2248, 0x00B0, 0x2219, 0x00B7, 0x221A,
+    0x207F, 0x00B2, 0x25A0, 0x00A0};
+
+[[noreturn]] void Fail(const std::string& what) {
+  std::fprintf(stderr, "mkfonts: %s\n", what.c_str());
+  std::exit(1);
+}
+
+std::vector<uint8_t> ReadGzip(const std::string& path) {
+  std::string cmd = "gzip -dc '" + path + "'";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) Fail("cannot run " + cmd);
+  std::vector<uint8_t> data;
+  uint8_t buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) data.insert(data.end(), buf, buf + n);
+  if (pclose(p) != 0) Fail("gzip failed on " + path);
+  return data;
+}
+
+// PSF1: magic 36h 04h, mode, glyph height; 256 (or 512) glyphs; with mode bit 1 a Unicode table
+// of 16-bit values, each glyph's list ended by FFFFh (FFFEh starts a combining sequence).
+void Make8x8(const std::string& path, uint8_t out[256][8]) {
+  std::vector<uint8_t> d = ReadGzip(path);
+  if (d.size() < 4 || d[0] != 0x36 || d[1] != 0x04) Fail(path + ": not a PSF1 font");
+  int mode = d[2], height = d[3];
+  if (height != 8) Fail(path + ": not an 8-pixel font");
+  int count = (mode & 1) ? 512 : 256;
+  size_t table = 4 + size_t(count) * height;
+  if (!(mode & 2) || d.size() < table) Fail(path + ": no Unicode table");
+  std::map<uint16_t, int> glyphOf;
+  size_t pos = table;
+  for (int g = 0; g < count && pos + 1 < d.size(); ++g) {
+    bool sequence = false;
+    while (pos + 1 < d.size()) {
+      uint16_t u = uint16_t(d[pos] | d[pos + 1] << 8);
+      pos += 2;
+      if (u == 0xFFFF) break;
+      if (u == 0xFFFE) sequence = true;
+      if (!sequence && !glyphOf.count(u)) glyphOf[u] = g;
+    }
+  }
+  for (int c = 0; c < 256; ++c) {
+    auto it = glyphOf.find(kCp437[c]);
+    for (int r = 0; r < 8; ++r) out[c][r] = it == glyphOf.end() ? 0 : d[4 + it->second * 8 + r];
+  }
+  if (!glyphOf.count(0x00E5) || !glyphOf.count(0x00E4) || !glyphOf.count(0x00F6))
+    Fail(path + ": lacks å ä ö");
+}
+
+struct Glyph {
+  int left = 0, right = 0;
+  std::vector<std::pair<int, int>> pts;  // x == -128: pen up
+};
+
+std::vector<Glyph> ReadHershey(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) Fail("cannot read " + path);
+  std::string all, line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    all += line + '\n';
+  }
+  std::vector<Glyph> glyphs;
+  size_t i = 0;
+  while (i < all.size()) {
+    if (all[i] == '\n') { ++i; continue; }
+    if (i + 8 > all.size()) break;
+    int count = std::atoi(all.substr(i + 5, 3).c_str());
+    i += 8;
+    std::string data;
+    while (int(data.size()) < 2 * count && i < all.size()) {
+      if (all[i] != '\n') data += all[i];
+      ++i;
+    }
+    if (int(data.size()) < 2 * count || count < 1) Fail(path + ": short glyph");
+    Glyph g;
+    g.left = data[0] - 'R';
+    g.right = data[1] - 'R';
+    for (int k = 1; k < count; ++k) {
+      if (data[2 * k] == ' ' && data[2 * k + 1] == 'R') g.pts.push_back({-128, 0});
+      else g.pts.push_back({data[2 * k] - 'R', data[2 * k + 1] - 'R'});
+    }
+    glyphs.push_back(g);
+  }
+  if (glyphs.size() < 95) Fail(path + ": fewer than 95 glyphs");
+  return glyphs;
+}
+
+// Top of the letter's ink (smallest y), to seat an accent above it.
+int InkTop(const Glyph& g) {
+  int top = 100;
+  for (auto& p : g.pts) if (p.first != -128 && p.second < top) top = p.second;
+  return top;
+}
+int InkCentre(const Glyph& g) {
+  int lo = 100, hi = -100;
+  for (auto& p : g.pts) if (p.first != -128) lo = std::min(lo, p.first), hi = std::max(hi, p.first);
+  return (lo + hi) / 2;
+}
+
+void PenUp(Glyph& g) {
+  if (!g.pts.empty() && g.pts.back().first != -128) g.pts.push_back({-128, 0});
+}
+// A small filled dot: a square of side 2 and its diagonals.
+void Dot(Glyph& g, int x, int y) {
+  PenUp(g);
+  g.pts.insert(g.pts.end(), {{x - 1, y - 1}, {x + 1, y - 1}, {x + 1, y + 1}, {x - 1, y + 1}, {x - 1, y - 1},
+                             {x + 1, y + 1}, {-128, 0}, {x + 1, y - 1}, {x - 1, y + 1}});
+}
+void Ring(Glyph& g, int x, int y, double r) {
+  PenUp(g);
+  for (int k = 0; k <= 12; ++k) {
+    double a = k * M_PI / 6;
+    g.pts.push_back({x + int(std::lround(r * std::cos(a))), y + int(std::lround(r * std::sin(a)))});
+  }
+}
+
+// Swedish letters: the base letter with the ring or the two dots above it. Capitals' marks sit
+// between the cap line (-12) and the font's top; small letters' marks below the cap line.
+Glyph Accented(const Glyph& base, bool ring, bool capital) {
+  Glyph g = base;
+  int cx = InkCentre(base);
+  int y = capital ? -16 : InkTop(base) - 4;
+  if (ring) Ring(g, cx, y, 2.5);
+  else Dot(g, cx - 4, y), Dot(g, cx + 4, y);
+  return g;
+}
+
+void EmitStroke(std::ostream& o, const std::string& name, const std::vector<Glyph>& hershey, int top,
+                int bottom) {
+  std::vector<Glyph> font(256);
+  for (int c = 32; c < 127; ++c) font[c] = hershey[c - 32];
+  font[0x86] = Accented(font['a'], true, false);   // å
+  font[0x84] = Accented(font['a'], false, false);  // ä
+  font[0x94] = Accented(font['o'], false, false);  // ö
+  font[0x8F] = Accented(font['A'], true, true);    // Å
+  font[0x8E] = Accented(font['A'], false, true);   // Ä
+  font[0x99] = Accented(font['O'], false, true);   // Ö
+  std::vector<int> first(256);
+  o << "const int8_t " << name << "Points[] = {";
+  int n = 0;
+  for (int c = 0; c < 256; ++c) {
+    first[c] = n;
+    for (auto& p : font[c].pts) {
+      o << (n % 12 ? " " : "\n    ") << p.first << ", " << p.second << ",";
+      ++n;
+    }
+  }
+  o << " 0, 0};\n";
+  o << "const StrokeGlyph " << name << "Glyphs[256] = {";
+  for (int c = 0; c < 256; ++c)
+    o << (c % 6 ? " " : "\n    ") << "{" << font[c].left << ", " << font[c].right << ", " << first[c]
+      << ", " << font[c].pts.size() << "},";
+  o << "};\n}  // namespace\n";
+  o << "const StrokeFont " << name << "Stroke = {" << name << "Glyphs, " << name << "Points, " << top
+    << ", " << bottom << "};\nnamespace {\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 5) Fail("usage: mkfonts PSF.gz TRIPLEX.jhf SMALL.jhf OUT.cpp");
+  uint8_t f8[256][8];
+  Make8x8(argv[1], f8);
+  std::vector<Glyph> trip = ReadHershey(argv[2]), litt = ReadHershey(argv[3]);
+  std::ostringstream o;
+  o << "// Generated by mkfonts from " << argv[1] << ", " << argv[2] << " and " << argv[3]
+    << ". Do not edit.\n#include \"platform/fonts/fonts.hpp\"\n\n";
+  o << "const uint8_t Font8x8[256][8] = {";
+  for (int c = 0; c < 256; ++c) {
+    o << (c % 4 ? " " : "\n    ") << "{";
+    for (int r = 0; r < 8; ++r) o << (r ? "," : "") << int(f8[c][r]);
+    o << "},";
+  }
+  o << "};\n\nnamespace {\n";
+  // Top -20 leaves room for the ring of Å above the cap line (-12); bottom 16 is below the
+  // descenders (the Hershey faces put the baseline at 9).
+  EmitStroke(o, "Triplex", trip, -20, 16);
+  EmitStroke(o, "Small", litt, -20, 16);
+  o << "}  // namespace\n";
+  std::ofstream out(argv[4]);
+  out << o.str();
+  if (!out) Fail(std::string("cannot write ") + argv[4]);
+  return 0;
+}
