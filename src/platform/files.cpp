@@ -9,6 +9,9 @@
 #include <cctype>
 #include <cerrno>
 #include <map>
+#include <vector>
+
+#include "platform/dos_names.hpp"
 
 FileFaults FileFault;
 
@@ -26,7 +29,9 @@ int OpenRegular(std::string_view dosName) {
   if (FileFault.FailRead) return -1;
   std::string host = ResolveDosName(dosName);
   if (host.empty()) return -1;
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  // Non-blocking, so that a FIFO named like a picture cannot hang the open; it is then refused
+  // as not a regular file.
+  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (fd < 0) return -1;
   struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
@@ -69,20 +74,20 @@ bool IsPlainFileName(std::string_view name) {
 
 std::string ResolveDosName(std::string_view dosName) {
   if (!IsPlainFileName(dosName)) return {};
-  std::string want = Upper(dosName);
-  DIR* dir = ::opendir(".");
-  if (!dir) return {};
-  std::string found;
-  while (dirent* e = ::readdir(dir)) {
-    std::string_view name = e->d_name;
-    if (name == dosName) {
-      found = name;
-      break;
-    }
-    if (found.empty() && Upper(name) == want) found = name;
-  }
-  ::closedir(dir);
-  return found;
+  // An entry spelt exactly so wins (the program's own MIRAKO.SAV, a host name given as is).
+  struct stat st;
+  std::string exact(dosName);
+  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  // Then the name a directory search lists for an entry: its upper-case 8.3 name or its alias.
+  std::vector<DosEntry> entries = ReadDosDirectory();
+  std::string want = DosUpper(dosName);
+  for (const DosEntry& e : entries)
+    if (e.Name == want) return e.Host;
+  // Then any entry whose host name differs only in case.
+  std::string upper = Upper(dosName);
+  for (const DosEntry& e : entries)
+    if (Upper(e.Host) == upper) return e.Host;
+  return {};
 }
 
 bool ByteFileOpen(ByteFile& file, std::string_view dosName) {

@@ -16,6 +16,9 @@ extern MouseState Mouse;
 extern const uint8_t PointerShapes[3][16][16];
 constexpr uint16_t ArrowShape = 3;
 
+// The range InitMouse gives the driver: the pointer's square always lies on the screen.
+constexpr int16_t PointerMaxX = 624, PointerMaxY = 334;
+
 uint16_t MouseReset();  // FFFFh: a driver is installed
 void MouseSetRange(int16_t xmin, int16_t xmax, int16_t ymin, int16_t ymax);
 void MouseSetPos(int16_t x, int16_t y);

@@ -1,2 +1,67 @@
-// Shared test helpers.
+// Shared test helpers: a temporary working directory, the in-process game runner, pixels of a
+// page, files, and the peers (netpbm) that read our PNG snapshots.
 #pragma once
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host_script/script_host.hpp"
+
+// A fresh directory that the test runs in; the previous working directory comes back after it,
+// and the directory is removed.
+class ScopedTempDir {
+ public:
+  ScopedTempDir();
+  ~ScopedTempDir();
+  ScopedTempDir(const ScopedTempDir&) = delete;
+  ScopedTempDir& operator=(const ScopedTempDir&) = delete;
+  const std::filesystem::path& Path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+  std::filesystem::path previous_;
+};
+
+// A fixture that runs every test of it inside its own ScopedTempDir.
+class TempDirTest : public ::testing::Test {
+ protected:
+  void SetUp() override { dir_ = std::make_unique<ScopedTempDir>(); }
+  void TearDown() override { dir_.reset(); }
+  const std::filesystem::path& Dir() const { return dir_->Path(); }
+
+ private:
+  std::unique_ptr<ScopedTempDir> dir_;
+};
+
+// The game (or another entry) run in-process under a script; see script_host.hpp.
+ScriptResult RunGame(const std::string& script, const ScriptOptions& options = {});
+ScriptResult RunEntry(const std::function<void()>& entry, const std::string& script,
+                      const ScriptOptions& options = {});
+
+// Colour index of a pixel of page 0 or 1, straight from display memory.
+uint8_t PagePixel(int page, int x, int y);
+// How many pixels of the rectangle (corners included) of a page have the colour.
+int CountColour(int page, int x1, int y1, int x2, int y2, uint8_t colour);
+// The pixel as shown through the palette in force: 0xRRGGBB.
+uint32_t ShownRgb(int page, int x, int y);
+
+// Whole files.
+std::string ReadFileBytes(const std::filesystem::path& path);
+void WriteFileBytes(const std::filesystem::path& path, const std::string& data);
+
+// Runs a shell command, returning its standard output; status gets the exit status (or -1).
+std::string RunCommand(const std::string& command, int* status = nullptr);
+// Single-quoted for the shell.
+std::string ShellQuote(const std::string& s);
+// The built programs.
+std::string ScriptToolPath();  // mirako-script
+
+// A PNG read back by netpbm's pngtopam (a reader other than ours): 0xRRGGBB pixels.
+// False when the peer rejects the file.
+bool ReadPngWithPeer(const std::filesystem::path& path, int& width, int& height,
+                     std::vector<uint32_t>& rgb);

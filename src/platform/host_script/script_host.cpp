@@ -1,4 +1,364 @@
-// Placeholder.
+// The script runner: keyboard, mouse and clock come from a script, one step at each idle point.
 #include "platform/host_script/script_host.hpp"
 
-ScriptResult RunScript(const std::string&, const ScriptOptions&) { return {}; }
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <sstream>
+
+#include "frame/frame.hpp"
+#include "platform/cp437.hpp"
+#include "platform/ega.hpp"
+#include "platform/host.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
+#include "platform/program.hpp"
+
+namespace {
+constexpr uint32_t DayMs = 24u * 3600u * 1000u;
+constexpr long MaxCount = 100000;  // key NAME COUNT: more is surely a mistake
+
+struct Step {
+  enum Kind { Key, Move, Button, Snap } kind;
+  int line = 0;
+  uint8_t ch = 0, scan = 0;
+  int x = 0, y = 0;
+  uint16_t bit = 0;
+  bool down = false;
+  std::string file;
+  int page = -1;
+};
+
+// The script ran out while the program still waited for input.
+struct ScriptEnded {};
+// The program kept polling or delaying without ever becoming idle.
+struct ScriptHung {};
+struct ScriptFailed {
+  std::string message;
+};
+
+void (*g_idle_hook)() = nullptr;
+
+struct NamedKey {
+  const char* name;
+  uint8_t ch, scan;
+};
+constexpr NamedKey NamedKeys[] = {
+    {"ENTER", 13, 28}, {"ESC", 27, 1},   {"TAB", 9, 15},    {"SPACE", 32, 57}, {"UP", 0, 72},
+    {"DOWN", 0, 80},   {"LEFT", 0, 75},  {"RIGHT", 0, 77},  {"HOME", 0, 71},   {"END", 0, 79},
+    {"PGUP", 0, 73},   {"PGDN", 0, 81},  {"F1", 0, 59},     {"F2", 0, 60},     {"F3", 0, 61},
+    {"F4", 0, 62},     {"F5", 0, 63},    {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},
+    {"F9", 0, 67},     {"F10", 0, 68},
+};
+
+std::string Upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool ParseInt(const std::string& s, long lo, long hi, long& out) {
+  if (s.empty()) return false;
+  char* end = nullptr;
+  errno = 0;
+  long v = std::strtol(s.c_str(), &end, 10);
+  if (errno != 0 || *end != '\0' || v < lo || v > hi) return false;
+  out = v;
+  return true;
+}
+
+bool ParseButton(const std::string& s, uint16_t& bit) {
+  if (s == "left") bit = 1;
+  else if (s == "right") bit = 2;
+  else return false;
+  return true;
+}
+
+// Parses the whole script first, so that a bad line stops the run before the program starts.
+std::string Parse(const std::string& script, std::vector<Step>& steps) {
+  std::istringstream in(script);
+  std::string raw;
+  int line = 0;
+  while (std::getline(in, raw)) {
+    ++line;
+    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
+    size_t first = raw.find_first_not_of(" \t");
+    if (first == std::string::npos || raw[first] == '#') continue;
+    std::istringstream words(raw);
+    std::vector<std::string> w;
+    for (std::string t; words >> t;) w.push_back(t);
+    const std::string& cmd = w[0];
+    auto bad = [&](const std::string& why) {
+      return "line " + std::to_string(line) + ": " + why + ": " + raw.substr(first);
+    };
+    Step s{};
+    s.line = line;
+    if (cmd == "key") {
+      if (w.size() < 2 || w.size() > 3) return bad("expected key NAME [COUNT]");
+      if (!ScriptKeyCode(w[1], s.ch, s.scan)) return bad("unknown key name");
+      long count = 1;
+      if (w.size() == 3 && !ParseInt(w[2], 1, MaxCount, count)) return bad("bad count");
+      s.kind = Step::Key;
+      for (long i = 0; i < count; ++i) steps.push_back(s);
+    } else if (cmd == "type") {
+      size_t from = raw.find_first_not_of(" \t", first + 4);
+      if (from == std::string::npos) return bad("expected type TEXT");
+      std::string text = Cp437(raw.substr(from));
+      s.kind = Step::Key;
+      for (char c : text) {
+        s.ch = static_cast<uint8_t>(c);
+        s.scan = 0;
+        if (s.ch == 0) return bad("NUL in text");
+        steps.push_back(s);
+      }
+    } else if (cmd == "move") {
+      long x, y;
+      if (w.size() != 3 || !ParseInt(w[1], -32768, 32767, x) || !ParseInt(w[2], -32768, 32767, y))
+        return bad("expected move X Y");
+      s.kind = Step::Move;
+      s.x = static_cast<int>(x);
+      s.y = static_cast<int>(y);
+      steps.push_back(s);
+    } else if (cmd == "press" || cmd == "release") {
+      if (w.size() != 2 || !ParseButton(w[1], s.bit)) return bad("expected " + cmd + " left|right");
+      s.kind = Step::Button;
+      s.down = cmd == "press";
+      steps.push_back(s);
+    } else if (cmd == "click") {
+      uint16_t bit;
+      if ((w.size() != 2 && w.size() != 4) || !ParseButton(w[1], bit))
+        return bad("expected click left|right [X Y]");
+      if (w.size() == 4) {
+        long x, y;
+        if (!ParseInt(w[2], -32768, 32767, x) || !ParseInt(w[3], -32768, 32767, y))
+          return bad("expected click left|right [X Y]");
+        Step m = s;
+        m.kind = Step::Move;
+        m.x = static_cast<int>(x);
+        m.y = static_cast<int>(y);
+        steps.push_back(m);
+      }
+      s.kind = Step::Button;
+      s.bit = bit;
+      s.down = true;
+      steps.push_back(s);
+      s.down = false;
+      steps.push_back(s);
+    } else if (cmd == "snap") {
+      long page = -1;
+      if (w.size() < 2 || w.size() > 3) return bad("expected snap FILE [PAGE]");
+      if (w.size() == 3 && !ParseInt(w[2], 0, 1, page)) return bad("PAGE must be 0 or 1");
+      s.kind = Step::Snap;
+      s.file = w[1];
+      s.page = static_cast<int>(page);
+      steps.push_back(s);
+    } else {
+      return bad("unknown command");
+    }
+  }
+  return {};
+}
+
+bool ParseClock(const std::string& text, uint32_t& ms) {
+  int h, m, s;
+  char tail;
+  if (text.size() != 8 || text[2] != ':' || text[5] != ':') return false;
+  for (int i : {0, 1, 3, 4, 6, 7}) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return false;
+  }
+  if (std::sscanf(text.c_str(), "%2d:%2d:%2d%c", &h, &m, &s, &tail) != 3) return false;
+  if (h > 23 || m > 59 || s > 59) return false;
+  ms = static_cast<uint32_t>(((h * 60 + m) * 60 + s) * 1000);
+  return true;
+}
+
+class ScriptHost : public Host {
+ public:
+  ScriptHost(std::vector<Step> steps, const ScriptOptions& options, uint32_t start_ms,
+             ScriptResult& result, std::FILE* tones)
+      : steps_(std::move(steps)), options_(options), start_ms_(start_ms), result_(result),
+        tones_(tones) {}
+
+  bool OpenDisplay() override { return !options_.NoDisplay; }
+  void CloseDisplay() override {}
+  void Present(const uint32_t*) override {}
+
+  void WaitEvents() override {
+    ++result_.IdlePoints;
+    polls_ = 0;
+    delayed_ = 0;
+    if (g_idle_hook) g_idle_hook();
+    while (next_ < steps_.size()) {
+      const Step& s = steps_[next_++];
+      switch (s.kind) {
+        case Step::Snap:
+          TakeSnap(s);
+          continue;  // no input: the program is still idle, go on to the next step
+        case Step::Key:
+          KeyboardPush(s.ch, s.scan);
+          return;
+        case Step::Move:
+          MouseDriverMotion(s.x, s.y);
+          return;
+        case Step::Button:
+          buttons_ = s.down ? (buttons_ | s.bit) : (buttons_ & ~s.bit);
+          MouseDriverButtons(buttons_);
+          return;
+      }
+    }
+    throw ScriptEnded{};
+  }
+
+  void PumpEvents() override {
+    if (++polls_ > options_.HangPolls) throw ScriptHung{};
+  }
+
+  void Sleep(uint32_t ms) override {
+    result_.VirtualMs += ms;
+    delayed_ += ms;
+    if (delayed_ > options_.HangDelayMs) throw ScriptHung{};
+  }
+
+  void Tone(uint32_t hz) override {
+    std::string line = std::to_string(result_.VirtualMs) + " " + std::to_string(hz) + "\n";
+    result_.Tones += line;
+    if (tones_) std::fputs(line.c_str(), tones_);
+  }
+
+  uint32_t TimeOfDayMs() override {
+    return static_cast<uint32_t>((start_ms_ + result_.VirtualMs) % DayMs);
+  }
+
+  void TextOut(std::string_view utf8) override {
+    result_.Output += utf8;
+    if (options_.EchoOutput) {
+      std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+      std::fflush(stdout);
+    }
+  }
+
+  size_t StepsLeft() const { return steps_.size() - next_; }
+
+ private:
+  void TakeSnap(const Step& s) {
+    ScriptSnap snap;
+    snap.File = s.file;
+    snap.Page = s.page;
+    snap.Line = s.line;
+    snap.ShownPage = s.page < 0 ? (Ega.VisualPage & 1) : s.page;
+    snap.Rgb.resize(EgaWidth * EgaHeight);
+    snap.Indices.resize(EgaWidth * EgaHeight);
+    EgaRenderPage(snap.ShownPage, snap.Rgb.data());
+    for (uint32_t& p : snap.Rgb) p &= 0xFFFFFFu;
+    for (int y = 0; y < EgaHeight; ++y) {
+      for (int x = 0; x < EgaWidth; ++x) {
+        snap.Indices[static_cast<size_t>(y) * EgaWidth + x] = EgaPixel(snap.ShownPage, x, y);
+      }
+    }
+    for (int i = 0; i < 16; ++i) snap.Palette[i] = Ega.Palette[i];
+    if (!WritePng(s.file, EgaWidth, EgaHeight, snap.Rgb.data())) {
+      throw ScriptFailed{"line " + std::to_string(s.line) + ": cannot write " + s.file};
+    }
+    result_.Snaps.push_back(std::move(snap));
+  }
+
+  std::vector<Step> steps_;
+  size_t next_ = 0;
+  const ScriptOptions& options_;
+  uint32_t start_ms_;
+  ScriptResult& result_;
+  std::FILE* tones_;
+  uint16_t buttons_ = 0;
+  uint64_t polls_ = 0;
+  uint64_t delayed_ = 0;
+};
+}  // namespace
+
+bool ScriptKeyCode(const std::string& name, uint8_t& ch, uint8_t& scan) {
+  if (name.size() > 1) {
+    std::string up = Upper(name);
+    for (const NamedKey& k : NamedKeys) {
+      if (up == k.name) {
+        ch = k.ch;
+        scan = k.scan;
+        return true;
+      }
+    }
+  }
+  // One printable character, possibly a UTF-8 sequence for a letter of code page 437.
+  std::string cp = Cp437(name);
+  if (cp.size() != 1) return false;
+  uint8_t c = static_cast<uint8_t>(cp[0]);
+  if (c <= 32 || c == 127 || (c == '?' && name != "?")) return false;
+  ch = c;
+  scan = 0;
+  return true;
+}
+
+std::string CheckScript(const std::string& script) {
+  std::vector<Step> steps;
+  return Parse(script, steps);
+}
+
+void SetScriptIdleHook(void (*hook)()) { g_idle_hook = hook; }
+
+ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::string& script,
+                            const ScriptOptions& options) {
+  ScriptResult result;
+  std::vector<Step> steps;
+  std::string error = Parse(script, steps);
+  uint32_t start_ms = 0;
+  if (error.empty() && !ParseClock(options.Clock, start_ms)) {
+    error = "--clock wants HH:MM:SS: " + options.Clock;
+  }
+  std::FILE* tones = nullptr;
+  if (error.empty() && !options.TonesFile.empty()) {
+    tones = std::fopen(options.TonesFile.c_str(), "w");
+    if (!tones) error = "cannot write the tones file " + options.TonesFile;
+  }
+  if (!error.empty()) {
+    result.ExitStatus = 2;
+    result.Error = error;
+    return result;
+  }
+
+  ResetAllState();
+  ScriptHost host(std::move(steps), options, start_ms, result, tones);
+  SetHost(&host);
+  MouseDriverInstall(!options.NoMouse);
+  try {
+    entry();
+    result.ExitStatus = 0;
+  } catch (const ProgramHalt& h) {
+    result.HaltCode = h.code;
+    result.ExitStatus = h.code == 0 ? 0 : 1;
+    if (h.code != 0) result.Error = "the program ended with code " + std::to_string(h.code);
+  } catch (const ScriptEnded&) {
+    result.ExitStatus = 3;
+    result.Error = "the script ran out while the program was still running";
+  } catch (const ScriptHung&) {
+    result.ExitStatus = 4;
+    result.Error = "the program did not become idle (a hang)";
+  } catch (const ScriptFailed& f) {
+    result.ExitStatus = 1;
+    result.Error = f.message;
+  } catch (const std::exception& e) {
+    result.ExitStatus = 1;
+    result.Error = e.what();
+  } catch (...) {
+    result.ExitStatus = 1;
+    result.Error = "unexpected failure";
+  }
+  result.StepsLeft = host.StepsLeft();
+  SetHost(nullptr);
+  if (tones && std::fclose(tones) != 0 && result.ExitStatus == 0) {
+    result.ExitStatus = 1;
+    result.Error = "cannot write the tones file " + options.TonesFile;
+  }
+  return result;
+}
+
+ScriptResult RunScript(const std::string& script, const ScriptOptions& options) {
+  return RunScriptEntry([] { RunMirako(); }, script, options);
+}

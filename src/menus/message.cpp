@@ -1,0 +1,44 @@
+// The two-line message box in the middle of the screen.
+#include "menus/message.hpp"
+
+#include <algorithm>
+#include <string>
+
+#include "frame/wait.hpp"
+#include "platform/graphics.hpp"
+#include "platform/memory.hpp"
+
+namespace {
+constexpr size_t MaxLine = 255;
+// The widest box that fits on the screen: 8 x 76 + 28 = 636 pixels, from x 1 to 637.
+constexpr size_t MaxShown = 76;
+}  // namespace
+
+void ShowMessage(std::string_view line1, std::string_view line2) {
+  // Longer lines are cut so that the box and its text stay on the screen.
+  std::string first(line1.substr(0, std::min(MaxLine, MaxShown)));
+  std::string second(line2.substr(0, std::min(MaxLine, MaxShown)));
+  int w = 8 * static_cast<int>(first.size());
+  if (second.size() > first.size()) w = 8 * static_cast<int>(second.size());
+  auto x1 = static_cast<int16_t>((639.0 - w - 28) / 2);  // truncated toward zero
+  auto x2 = static_cast<int16_t>(x1 + w + 28);
+
+  uint16_t size = ImageSize(x1, 150, x2, 195);
+  uint8_t* saved = GetMem(size);
+  GetImage(x1, 150, x2, 195, saved);
+
+  SetFillStyle(SolidFill, 15);
+  Bar(x1, 150, x2, 195);
+  SetLineStyle(SolidLn, 0, ThickWidth);
+  Rectangle(static_cast<int16_t>(x1 + 5), 155, static_cast<int16_t>(x2 - 5), 190);
+  SetLineStyle(SolidLn, 0, NormWidth);
+  SetTextStyle(DefaultFont, HorizDir, 1);
+  OutTextXY(static_cast<int16_t>(x1 + 15), 163, first);
+  OutTextXY(static_cast<int16_t>(x1 + 15), 176, second);
+
+  WaitKeyOrClick();
+
+  PutImage(x1, 150, saved, CopyPut);
+  FreeMem(saved, size);
+  SetColor(14);
+}

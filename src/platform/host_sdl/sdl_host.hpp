@@ -1,0 +1,72 @@
+// The window backend: the visible page in an SDL2 window at the EGA aspect, keys as DOS codes,
+// the mouse driver fed from the window, the PC speaker as a square wave.
+#pragma once
+#include <SDL.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "platform/host.hpp"
+
+class SdlHost : public Host {
+ public:
+  SdlHost();
+  ~SdlHost() override;
+  SdlHost(const SdlHost&) = delete;
+  SdlHost& operator=(const SdlHost&) = delete;
+
+  bool OpenDisplay() override;
+  void CloseDisplay() override;
+  void Present(const uint32_t* pixels) override;
+  void WaitEvents() override;
+  void PumpEvents() override;
+  void Sleep(uint32_t ms) override;
+  void Tone(uint32_t hz) override;
+  uint32_t TimeOfDayMs() override;
+  void TextOut(std::string_view utf8) override;
+
+  // For tests and tools.
+  SDL_Window* Window() const { return window_; }
+  SDL_Renderer* Renderer() const { return renderer_; }
+  uint64_t PresentCount() const { return presents_; }
+  const std::vector<uint32_t>& LastFrame() const { return frame_; }
+  bool AudioOpen() const { return audio_ != 0; }
+  bool AudioPlaying() const;
+  // Handles one SDL event; true when it delivered input (or a request to quit).
+  bool HandleEvent(const SDL_Event& e);
+
+ private:
+  void Redraw();
+  void Drain(bool& delivered);
+  void WarpIfSet();
+  void CloseAudioIfSilent();
+  static void AudioCallback(void* self, Uint8* stream, int len);
+
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::vector<uint32_t> frame_;
+  uint64_t presents_ = 0;
+  uint32_t last_present_ticks_ = 0;
+  uint16_t buttons_ = 0;
+  int hold_ = 0;               // polls to wait before the next button change is delivered
+  bool swallow_text_ = false;  // the text a keypad key would also type
+  uint64_t warp_serial_ = 0;
+  SDL_AudioDeviceID audio_ = 0;
+  int audio_rate_ = 0;
+  std::atomic<uint32_t> tone_step_{0};  // phase step per sample, 2^32 = one period
+  uint32_t phase_ = 0;                  // audio thread only
+  bool audio_failed_ = false;
+  uint32_t hz_ = 0;
+};
+
+// The 4:3 rectangle, centred, that the 640 x 350 page fills in an area of w x h.
+SDL_Rect EgaViewRect(int w, int h);
+// The page pixel under a point of the window (not clamped: the mouse driver clamps).
+void WindowToPage(const SDL_Rect& view, int wx, int wy, int& px, int& py);
+// Where in the window a page pixel's centre lies.
+void PageToWindow(const SDL_Rect& view, int px, int py, int& wx, int& wy);
+// A key as the BIOS gives it: ch, and for an extended key ch 0 and its scan code. False for keys
+// that come as text instead (letters, digits, punctuation) or give nothing.
+bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan);

@@ -1,0 +1,168 @@
+// Directory search, path expansion and splitting, attribute query, and how host names appear
+// as DOS names and open again.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "platform/dos_names.hpp"
+#include "platform/files.hpp"
+#include "support/picture_fixtures.hpp"
+
+namespace {
+
+void Touch(const std::string& name, const std::string& contents = "x") {
+  WriteTestFile(name, std::vector<uint8_t>(contents.begin(), contents.end()));
+}
+
+// Every name the search returns for a pattern, in search order.
+std::vector<std::string> Search(const std::string& pattern, uint8_t attr = faAnyFile) {
+  std::vector<std::string> out;
+  SearchRec rec;
+  for (int16_t s = FindFirst(pattern, attr, rec); s == 0; s = FindNext(rec)) out.push_back(rec.Name);
+  FindClose(rec);
+  return out;
+}
+
+// The host name behind a listed DOS name, as the readers would open it.
+std::string Contents(const std::string& dosName) {
+  std::string text;
+  return ReadWholeFile(dosName, text, 100) == FileStatus::Ok ? text : "<" + dosName + " not read>";
+}
+
+TEST(FilesExpand, CurrentDirectoryIsTheRootOfDriveC) {
+  struct Case {
+    const char* in;
+    const char* out;
+  } cases[] = {
+      {"*.*", "C:\\*.*"},           {"sunset.pcx", "C:\\SUNSET.PCX"},
+      {"..\\..\\*.*", "C:\\*.*"},    {"\\etc\\passwd", "C:\\ETC\\PASSWD"},
+      {"sub\\.\\..\\a.b", "C:\\A.B"}, {"c:x", "C:\\X"},
+      {"D:\\A", "D:\\A"},           {"pics\\", "C:\\PICS\\"},
+      {"", "C:\\"},                 {"a/b", "C:\\A\\B"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FExpand(c.in), c.out) << c.in;
+  EXPECT_EQ(FExpand(std::string(200, 'A')).size(), 79u);
+}
+
+TEST(FilesSplit, DirectoryNameAndExtensionWithTheirLimits) {
+  std::string dir, name, ext;
+  FSplit("C:\\*.*", dir, name, ext);
+  EXPECT_EQ(dir + "|" + name + "|" + ext, "C:\\|*|.*");
+  FSplit("C:\\", dir, name, ext);
+  EXPECT_EQ(dir + "|" + name + "|" + ext, "C:\\||");
+  FSplit("C:\\PICS.D\\LONGERNAME.PCXX", dir, name, ext);
+  EXPECT_EQ(dir + "|" + name + "|" + ext, "C:\\PICS.D\\|LONGERNA|.PCX");
+  FSplit("A:B", dir, name, ext);
+  EXPECT_EQ(dir + "|" + name + "|" + ext, "A:|B|");
+}
+
+TEST(FilesSearch, ListsUpperCase83NamesAndOpensThemAgain) {
+  PictureDir dir;
+  Touch("sunset.pcx", "sun");
+  Touch("Mixed.Scr", "mix");
+  Touch("README", "readme");
+  std::filesystem::create_directory("pics.pcx");
+  EXPECT_EQ(Search("C:\\*.*"),
+            (std::vector<std::string>{"MIXED.SCR", "PICS.PCX", "README", "SUNSET.PCX"}));
+  EXPECT_EQ(Contents("SUNSET.PCX"), "sun");
+  EXPECT_EQ(Contents("MIXED.SCR"), "mix");
+
+  // DOS wildcards: "*" fills its part, "?" takes any character, "*" alone means no extension.
+  EXPECT_EQ(Search("C:\\*.PCX"), (std::vector<std::string>{"PICS.PCX", "SUNSET.PCX"}));
+  EXPECT_EQ(Search("C:\\S?NSET.*"), (std::vector<std::string>{"SUNSET.PCX"}));
+  EXPECT_EQ(Search("C:\\*"), (std::vector<std::string>{"README"}));
+  EXPECT_EQ(Search("*.pcx"), (std::vector<std::string>{"PICS.PCX", "SUNSET.PCX"}));
+  // Directories only when asked for.
+  EXPECT_EQ(Search("C:\\*.PCX", 0), (std::vector<std::string>{"SUNSET.PCX"}));
+
+  uint8_t attr = 0;
+  EXPECT_EQ(GetFAttr("C:\\PICS.PCX", attr), 0);
+  EXPECT_EQ(attr & faDirectory, faDirectory);
+  EXPECT_EQ(GetFAttr("C:\\SUNSET.PCX", attr), 0);
+  EXPECT_EQ(attr & faDirectory, 0);
+  EXPECT_NE(GetFAttr("C:\\*.*", attr), 0);
+  EXPECT_NE(GetFAttr("C:\\NONE.PCX", attr), 0);
+  // A directory of its own cannot be opened as a file.
+  EXPECT_EQ(Contents("PICS.PCX"), "<PICS.PCX not read>");
+}
+
+TEST(FilesSearch, NothingOutsideTheCurrentDirectory) {
+  PictureDir dir;
+  std::filesystem::create_directory("sub");
+  Touch("sub/inner.pcx");
+  Touch("top.pcx");
+  for (const char* p : {"C:\\SUB\\*.*", "SUB\\*.*", "D:\\*.*", "C:\\..\\*.*", "\\TMP\\*.*"})
+    EXPECT_TRUE(Search(p).empty()) << p;
+  uint8_t attr;
+  EXPECT_NE(GetFAttr("C:\\SUB\\INNER.PCX", attr), 0);
+  for (const char* n : {"sub/inner.pcx", "SUB\\INNER.PCX", "..", ".", "C:TOP.PCX", "/etc/passwd"})
+    EXPECT_EQ(ResolveDosName(n), "") << n;
+}
+
+TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
+  PictureDir dir;
+  struct Case {
+    const char* host;
+    const char* listed;
+  } cases[] = {
+      {"My Holiday Picture.pcx", "MYHOLI~1.PCX"},
+      {"my holiday pictures.pcx", "MYHOLI~2.PCX"},
+      {"photo.2020.scr", "PHOTO2~1.SCR"},
+      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},          // UTF-8 ö is code page 437's 94h, upper 99h
+      {"bad\x01name.pcx", "BAD_NA~1.PCX"},       // a control byte
+      {"latin\xe9.pcx", "LATIN_~1.PCX"},         // not UTF-8
+      {"snow\xe2\x98\x83.pcx", "SNOW_~1.PCX"},   // a character code page 437 lacks
+      {"deep.jpeg", "DEEP~1.JPE"},
+      {".hidden", "HIDDEN~1"},
+      {"MIRAKO.SAV.$$$", "MIRAKO~1.$$$"},
+      {"a+b.pcx", "A_B~1.PCX"},
+  };
+  for (const Case& c : cases) Touch(c.host, c.host);
+  std::set<std::string> listed;
+  for (const std::string& n : Search("C:\\*.*")) listed.insert(n);
+  for (const Case& c : cases) {
+    EXPECT_EQ(listed.count(c.listed), 1u) << c.host;
+    EXPECT_EQ(Contents(c.listed), c.host) << c.listed;
+    EXPECT_LE(std::string(c.listed).size(), 12u);
+  }
+  EXPECT_EQ(listed.size(), std::size(cases));
+  // The host name itself, in any case, still opens its file.
+  EXPECT_EQ(Contents("MY HOLIDAY PICTURE.PCX"), "My Holiday Picture.pcx");
+}
+
+TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
+  PictureDir dir;
+  Touch("a.pcx", "lower");
+  Touch("A.PCX", "upper");
+  Touch("b.pcx", "b1");
+  Touch("B.pcx", "b2");
+  std::vector<std::string> names = Search("C:\\*.*");
+  EXPECT_EQ(names, (std::vector<std::string>{"A.PCX", "A~1.PCX", "B.PCX", "B~1.PCX"}));
+  EXPECT_EQ(Contents("A.PCX"), "upper");  // spelt exactly so
+  EXPECT_EQ(Contents("A~1.PCX"), "lower");
+  // Neither spelt so: host byte order decides, the same on every file system.
+  EXPECT_EQ(Contents("B.PCX"), "b2");
+  EXPECT_EQ(Contents("B~1.PCX"), "b1");
+}
+
+TEST(FilesNames, AFifoNamedLikeAPictureDoesNotHangTheOpen) {
+  PictureDir dir;
+  ASSERT_EQ(::mkfifo("pipe.pcx", 0600), 0);
+  ByteFile f;
+  EXPECT_FALSE(ByteFileOpen(f, "PIPE.PCX"));
+  uint16_t handle;
+  EXPECT_FALSE(DosOpen("PIPE.PCX", handle));
+  EXPECT_EQ(Search("C:\\*.*"), (std::vector<std::string>{"PIPE.PCX"}));
+}
+
+TEST(FilesNames, DosUpperTakesTheSwedishLetters) {
+  EXPECT_EQ(DosUpper("abc\x86\x84\x94z"), "ABC\x8F\x8E\x99Z");
+  EXPECT_EQ(DosUpper("\x8F\x8E\x99~1._$"), "\x8F\x8E\x99~1._$");
+}
+
+}  // namespace

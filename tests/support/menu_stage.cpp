@@ -1,0 +1,78 @@
+#include "support/menu_stage.hpp"
+
+#include "menus/menubar.hpp"
+#include "platform/ega.hpp"
+#include "platform/graphics.hpp"
+#include "pointer/pointer.hpp"
+#include "support/game_fixtures.hpp"
+
+namespace {
+void Enter(const PictureIndices& page1) {
+  EnterGraphics();
+  DrawPicturePage(0, NoisePicture(7));
+  DrawPicturePage(1, page1);
+  SetActivePage(1);
+  SetVisualPage(1);
+  InitMouse();
+}
+}  // namespace
+
+void EnterMenuStage() { Enter(NoisePicture(3)); }
+void EnterMenuStage(uint8_t flatColour) { Enter(FlatPicture(flatColour)); }
+
+ScriptOptions MenuOptions(bool mouse) {
+  ScriptOptions o;
+  o.NoMouse = !mouse;
+  return o;
+}
+
+DisplayBytes CopyDisplay() {
+  DisplayBytes out;
+  out.reserve(EgaPlaneCount * 2 * EgaPageBytes);
+  for (int p = 0; p < EgaPlaneCount; ++p)
+    for (int page = 0; page < 2; ++page) {
+      const uint8_t* from = &Ega.Planes[p][EgaPageOffset[page]];
+      out.insert(out.end(), from, from + EgaPageBytes);
+    }
+  return out;
+}
+
+std::string DisplayDifference(const DisplayBytes& before, const DisplayBytes& after) {
+  if (before.size() != after.size()) return "sizes differ";
+  for (size_t i = 0; i < before.size(); ++i) {
+    if (before[i] == after[i]) continue;
+    size_t plane = i / (2 * EgaPageBytes), rest = i % (2 * EgaPageBytes);
+    size_t page = rest / EgaPageBytes, off = rest % EgaPageBytes;
+    return "plane " + std::to_string(plane) + " page " + std::to_string(page) + " at x " +
+           std::to_string(off % EgaBytesPerLine * 8) + ".." +
+           std::to_string(off % EgaBytesPerLine * 8 + 7) + " y " +
+           std::to_string(off / EgaBytesPerLine);
+  }
+  return {};
+}
+
+int OpenTab(const ScriptSnap& snap) {
+  int found = 0;
+  for (const MenuTitle& t : MenuTitles) {
+    // The tab's first column and the bar below the text are black only while it is open.
+    bool open = snap.Index(t.TabX1, 1) == 0 && snap.Index(t.TabX1, 12) == 0 &&
+                snap.Index(t.TabX2, 1) == 0;
+    if (open) found = found ? -1 : t.Key;
+  }
+  return found;
+}
+
+int CountSnap(const ScriptSnap& snap, int x1, int y1, int x2, int y2, uint8_t colour) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += snap.Index(x, y) == colour;
+  return n;
+}
+
+bool SnapDiffers(const ScriptSnap& snap, const PictureIndices& page, int x1, int y1, int x2,
+                 int y2) {
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x)
+      if (snap.Index(x, y) != page[static_cast<size_t>(y) * EgaWidth + x]) return true;
+  return false;
+}

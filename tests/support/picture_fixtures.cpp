@@ -1,0 +1,133 @@
+// Pictures for tests.
+#include "support/picture_fixtures.hpp"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+
+#include "pictures/picture_files.hpp"
+#include "platform/ega.hpp"
+
+namespace {
+// A small fixed generator: the same pictures on every machine.
+struct Lcg {
+  uint64_t State;
+  uint32_t Next() {
+    State = State * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<uint32_t>(State >> 33);  // the high bits: the low ones have short periods
+  }
+};
+
+std::unique_ptr<PlanarPicture> Planar(const PictureIndices& indices, const uint8_t* palette) {
+  auto picture = std::make_unique<PlanarPicture>();
+  PlanarFromIndices(indices.data(), *picture);
+  if (palette) {
+    for (int i = 0; i < 16; ++i) picture->Palette[i] = palette[i];
+  }
+  return picture;
+}
+}  // namespace
+
+PictureIndices ColourfulPicture() {
+  PictureIndices out(EgaWidth * EgaHeight);
+  Lcg rng{12345};
+  std::vector<uint8_t> blocks((EgaWidth / 4) * (EgaHeight / 2));
+  for (uint8_t& b : blocks) b = static_cast<uint8_t>(rng.Next() & 15);
+  for (int y = 0; y < EgaHeight; ++y) {
+    for (int x = 0; x < EgaWidth; ++x) out[y * EgaWidth + x] = blocks[(y / 2) * (EgaWidth / 4) + x / 4];
+  }
+  return out;
+}
+
+PictureIndices FlatPicture(uint8_t colour) { return PictureIndices(EgaWidth * EgaHeight, colour & 15); }
+
+PictureIndices DitheredPicture() {
+  static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  PictureIndices out(EgaWidth * EgaHeight);
+  for (int y = 0; y < EgaHeight; ++y) {
+    for (int x = 0; x < EgaWidth; ++x) {
+      // Three smooth fields, one per gun, each dithered to one bit plus a shared intensity bit.
+      int t = kBayer[y & 3][x & 3];
+      int r = (x * 255) / 639;
+      int g = (y * 255) / 349;
+      int b = 128 + ((x - 320) * (y - 175)) / 440;
+      int l = (r + g + b) / 3;
+      auto on = [t](int v) { return ((v * 16) / 256) > t ? 1 : 0; };
+      out[y * EgaWidth + x] = static_cast<uint8_t>(on(b) | on(g) << 1 | on(r) << 2 | on(255 - l) << 3);
+    }
+  }
+  return out;
+}
+
+PictureIndices NoisePicture(uint32_t seed) {
+  PictureIndices out(EgaWidth * EgaHeight);
+  Lcg rng{seed};
+  for (uint8_t& c : out) c = static_cast<uint8_t>(rng.Next() & 15);
+  return out;
+}
+
+PictureIndices SpeckledPicture(uint32_t seed) {
+  PictureIndices out(EgaWidth * EgaHeight, 1);
+  Lcg rng{seed};
+  for (uint8_t& c : out) {
+    uint32_t v = rng.Next();
+    if ((v & 7) == 0) c = static_cast<uint8_t>((v >> 3) & 15);
+  }
+  return out;
+}
+
+std::vector<uint8_t> PcxBytes(const PictureIndices& indices) { return EncodePcx(*Planar(indices, nullptr)); }
+
+std::vector<uint8_t> ScrRawBytes(const PictureIndices& indices, const uint8_t palette[16]) {
+  return EncodeScrRaw(*Planar(indices, palette));
+}
+
+std::vector<uint8_t> ScrCompressedBytes(const PictureIndices& indices, const uint8_t palette[16]) {
+  return EncodeScrCompressed(*Planar(indices, palette));
+}
+
+void WriteTestFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
+  FILE* f = std::fopen(fileName.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot create " + fileName);
+  size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
+  std::fclose(f);
+  if (n != bytes.size()) throw std::runtime_error("cannot write " + fileName);
+}
+
+void WritePcxPicture(const std::string& name, const PictureIndices& indices) {
+  WriteTestFile(name + ".PCX", PcxBytes(indices));
+}
+
+void WriteScrPicture(const std::string& name, const PictureIndices& indices, bool compressed,
+                     const uint8_t* palette) {
+  auto picture = Planar(indices, palette);
+  std::vector<uint8_t> bytes = compressed ? EncodeScrCompressed(*picture) : EncodeScrRaw(*picture);
+  if (bytes.empty()) throw std::runtime_error(name + " does not fit the compressed SCR layout");
+  WriteTestFile(name + ".SCR", bytes);
+}
+
+PictureIndices PageIndices(int page) {
+  PictureIndices out(EgaWidth * EgaHeight);
+  for (int y = 0; y < EgaHeight; ++y) {
+    for (int x = 0; x < EgaWidth; ++x) out[y * EgaWidth + x] = EgaPixel(page, x, y);
+  }
+  return out;
+}
+
+PictureDir::PictureDir() {
+  old_ = std::filesystem::current_path().string();
+  std::string tmpl = (std::filesystem::temp_directory_path() / "mirako-pic-XXXXXX").string();
+  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = tmpl;
+  std::filesystem::current_path(path_);
+}
+
+PictureDir::~PictureDir() {
+  std::error_code ec;
+  std::filesystem::current_path(old_, ec);
+  std::filesystem::remove_all(path_, ec);
+}
