@@ -65,6 +65,7 @@ uint32_t EgaRgb(uint8_t v) {
 }
 
 uint8_t EgaPixel(int page, int x, int y) {
+  if (x < 0 || x >= EgaWidth || y < 0 || y >= EgaHeight) return 0;  // off the screen
   uint32_t off = EgaPageOffset[page & 1] + static_cast<uint32_t>(y) * EgaBytesPerLine + x / 8;
   int bit = 7 - (x & 7);
   uint8_t c = 0;

@@ -46,5 +46,5 @@ void EgaRenderPage(int page, uint32_t* out);
 // The same, one pixel at a time through EgaPixel: the reference for tests and the benchmark.
 void EgaRenderPageBitLoop(int page, uint32_t* out);
 
-// The colour index (0-15) of one pixel of a page, read across the four planes.
+// The colour index (0-15) of one pixel of a page, read across the four planes; 0 off the screen.
 uint8_t EgaPixel(int page, int x, int y);

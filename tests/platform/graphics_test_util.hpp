@@ -54,3 +54,11 @@ inline void Scribble(int page, uint32_t seed) {
       Ega.Planes[p][EgaPageOffset[page] + i] = static_cast<uint8_t>(seed >> 16);
     }
 }
+
+// How many pixels of the rectangle (corners included) have the colour.
+inline int CountColorInRect(int page, int x1, int y1, int x2, int y2, uint8_t colour) {
+  int n = 0;
+  for (int y = y1; y <= y2; ++y)
+    for (int x = x1; x <= x2; ++x) n += EgaPixel(page, x, y) == colour;
+  return n;
+}
