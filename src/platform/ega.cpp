@@ -3,6 +3,10 @@
 
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 EgaState Ega;
 
 namespace {
@@ -93,7 +97,7 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the spread table is in
 constexpr SpreadTable kSpread;
 }  // namespace
 
-void EgaRenderPage(int page, uint32_t* out) {
+void EgaRenderPagePairs(int page, uint32_t* out) {
   // Pixel pairs: a byte holding two colour indices (low nibble left) gives two host pixels.
   uint32_t rgb[16];
   for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | EgaRgb(Ega.Palette[i]);
@@ -115,6 +119,53 @@ void EgaRenderPage(int page, uint32_t* out) {
     std::memcpy(out + 4, pair[b[4]], 8);
     std::memcpy(out + 6, pair[b[6]], 8);
   }
+}
+
+#if defined(__x86_64__)
+namespace {
+// Sixteen pixels at a time: their colour indices select each colour channel from a 16-byte
+// table with one byte shuffle (SSSE3), and unpacking interleaves the channels to 0xFFRRGGBB.
+__attribute__((target("ssse3"))) void RenderShuffle(int page, uint32_t* out) {
+  alignas(16) uint8_t blue[16], green[16], red[16];
+  for (int i = 0; i < 16; ++i) {
+    uint32_t c = EgaRgb(Ega.Palette[i]);
+    blue[i] = uint8_t(c), green[i] = uint8_t(c >> 8), red[i] = uint8_t(c >> 16);
+  }
+  const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
+  const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
+  const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+  const __m128i alpha = _mm_set1_epi8(char(0xFF));
+  const uint32_t base = EgaPageOffset[page & 1];
+  const uint8_t* p0 = &Ega.Planes[0][base];
+  const uint8_t* p1 = &Ega.Planes[1][base];
+  const uint8_t* p2 = &Ega.Planes[2][base];
+  const uint8_t* p3 = &Ega.Planes[3][base];
+  auto indices = [&](uint32_t i) {
+    return kSpread.Spread[p0[i]] | kSpread.Spread[p1[i]] << 1 | kSpread.Spread[p2[i]] << 2 |
+           kSpread.Spread[p3[i]] << 3;
+  };
+  static_assert(EgaPageBytes % 2 == 0);
+  for (uint32_t i = 0; i < EgaPageBytes; i += 2, out += 16) {
+    __m128i idx = _mm_set_epi64x(int64_t(indices(i + 1)), int64_t(indices(i)));
+    __m128i b = _mm_shuffle_epi8(tb, idx), g = _mm_shuffle_epi8(tg, idx), r = _mm_shuffle_epi8(tr, idx);
+    __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
+    __m128i raLo = _mm_unpacklo_epi8(r, alpha), raHi = _mm_unpackhi_epi8(r, alpha);
+    auto* o = reinterpret_cast<__m128i*>(out);
+    _mm_storeu_si128(o + 0, _mm_unpacklo_epi16(bgLo, raLo));
+    _mm_storeu_si128(o + 1, _mm_unpackhi_epi16(bgLo, raLo));
+    _mm_storeu_si128(o + 2, _mm_unpacklo_epi16(bgHi, raHi));
+    _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
+  }
+}
+const bool kHaveShuffle = __builtin_cpu_supports("ssse3");
+}  // namespace
+#endif
+
+void EgaRenderPage(int page, uint32_t* out) {
+#if defined(__x86_64__)
+  if (kHaveShuffle) return RenderShuffle(page, out);
+#endif
+  EgaRenderPagePairs(page, out);
 }
 
 void EgaRenderPageBitLoop(int page, uint32_t* out) {

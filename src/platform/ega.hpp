@@ -41,8 +41,10 @@ void BiosSetAllPalette(const uint8_t table[17]);
 uint32_t EgaRgb(uint8_t value);
 
 // Converts a page to 640 x 350 host pixels (0xFFRRGGBB) through the palette in force.
-// Table-driven: a byte of each plane gives eight pixels.
+// Table-driven: a byte of each plane gives eight colour indices, which pick the host colours
+// (with SSSE3 sixteen pixels at once, else two at a time from a table of pixel pairs).
 void EgaRenderPage(int page, uint32_t* out);
+void EgaRenderPagePairs(int page, uint32_t* out);
 // The same, one pixel at a time through EgaPixel: the reference for tests and the benchmark.
 void EgaRenderPageBitLoop(int page, uint32_t* out);
 

@@ -13,11 +13,13 @@ TEST(EgaRender, TableMatchesThePixelLoop) {
   const uint8_t palette[17] = {0x3F, 0x00, 0x12, 0x24, 0x09, 0x2D, 0x1B, 0x36,
                                0x01, 0x02, 0x04, 0x08, 0x10, 0x20, 0x15, 0x2A, 0};
   BiosSetAllPalette(palette);
-  std::vector<uint32_t> a(EgaWidth * EgaHeight), b(EgaWidth * EgaHeight);
+  std::vector<uint32_t> a(EgaWidth * EgaHeight), b(EgaWidth * EgaHeight), c(EgaWidth * EgaHeight);
   for (int page : {0, 1}) {
     EgaRenderPage(page, a.data());
-    EgaRenderPageBitLoop(page, b.data());
-    EXPECT_EQ(a, b) << "page " << page;
+    EgaRenderPagePairs(page, b.data());
+    EgaRenderPageBitLoop(page, c.data());
+    EXPECT_EQ(a, c) << "page " << page;
+    EXPECT_EQ(b, c) << "page " << page;
   }
   EgaReset();
 }
