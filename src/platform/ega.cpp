@@ -157,7 +157,10 @@ __attribute__((target("ssse3"))) void RenderShuffle(int page, uint32_t* out) {
     _mm_storeu_si128(o + 3, _mm_unpackhi_epi16(bgHi, raHi));
   }
 }
-const bool kHaveShuffle = __builtin_cpu_supports("ssse3");
+const bool kHaveShuffle = [] {
+  __builtin_cpu_init();  // this runs among the static constructors
+  return __builtin_cpu_supports("ssse3") != 0;
+}();
 }  // namespace
 #endif
 
