@@ -352,6 +352,37 @@ constexpr uint32_t kImageHeader = 4;
 uint32_t ImageBytes(int w, int h) {
   return kImageHeader + uint32_t(EgaPlaneCount) * uint32_t((w + 7) / 8) * uint32_t(h);
 }
+
+// Copy mode for a block wholly inside the clip rectangle: each destination byte takes the eight
+// block bits that land on it, under a mask at the block's left and right ends. Reads stay
+// inside the block's own row.
+void PutRowsCopy(const uint8_t* src, int w, int h, int rowBytes, int ax1, int ay1, uint32_t base) {
+  int ax2 = ax1 + w - 1;
+  int first = ax1 >> 3, last = ax2 >> 3;
+  uint8_t firstMask = static_cast<uint8_t>(0xFF >> (ax1 & 7));
+  uint8_t lastMask = static_cast<uint8_t>(0xFF << (7 - (ax2 & 7)));
+  for (int r = 0; r < h; ++r) {
+    for (int p = 0; p < EgaPlaneCount; ++p, src += rowBytes) {
+      uint8_t* row = &Ega.Planes[p][base + uint32_t(ay1 + r) * EgaBytesPerLine];
+      for (int t = first; t <= last; ++t) {
+        int i0 = t * 8 - ax1;  // block bit that lands on the byte's leftmost pixel
+        uint8_t v;
+        if (i0 < 0) {
+          v = static_cast<uint8_t>(src[0] >> -i0);
+        } else {
+          int q = i0 >> 3, sh = i0 & 7;
+          v = static_cast<uint8_t>(src[q] << sh);
+          if (sh && q + 1 < rowBytes) v |= static_cast<uint8_t>(src[q + 1] >> (8 - sh));
+        }
+        uint8_t mask = 0xFF;
+        if (t == first) mask &= firstMask;
+        if (t == last) mask &= lastMask;
+        uint8_t nb = static_cast<uint8_t>((row[t] & ~mask) | (v & mask));
+        if (nb != row[t]) row[t] = nb, g_changed = true;
+      }
+    }
+  }
+}
 }  // namespace
 
 uint16_t ImageSize(int16_t x1, int16_t y1, int16_t x2, int16_t y2) {
@@ -377,6 +408,21 @@ void GetImage(int16_t x1, int16_t y1, int16_t x2, int16_t y2, void* block) {
   int rowBytes = (w + 7) / 8;
   uint8_t* dst = out + kImageHeader;
   uint32_t base = EgaPageOffset[Graph.ActivePage & 1];
+  if (ax1 >= 0 && ax2 < EgaWidth && ay1 >= 0 && ay2 < EgaHeight) {
+    // On the screen: whole bytes, shifted into place. The byte after a line's end that the shift
+    // reads still lies inside the plane (the page ends 4,768 bytes before the plane does).
+    int sh = ax1 & 7, first = ax1 >> 3;
+    uint8_t lastMask = static_cast<uint8_t>(0xFF << (8 * rowBytes - w));
+    for (int y = ay1; y <= ay2; ++y) {
+      for (int p = 0; p < EgaPlaneCount; ++p, dst += rowBytes) {
+        const uint8_t* src = &Ega.Planes[p][base + uint32_t(y) * EgaBytesPerLine + first];
+        for (int j = 0; j < rowBytes; ++j)
+          dst[j] = static_cast<uint8_t>(sh ? (src[j] << sh | src[j + 1] >> (8 - sh)) : src[j]);
+        dst[rowBytes - 1] &= lastMask;
+      }
+    }
+    return;
+  }
   for (int y = ay1; y <= ay2; ++y) {
     bool rowOn = y >= 0 && y < EgaHeight;
     for (int p = 0; p < EgaPlaneCount; ++p, dst += rowBytes) {
@@ -403,6 +449,11 @@ void PutImage(int16_t x, int16_t y, const void* block, uint16_t mode) {
   int lo = std::max(ax1, c.X1), hi = std::min(ax1 + w - 1, c.X2);
   uint32_t base = EgaPageOffset[Graph.ActivePage & 1];
   const uint8_t* src = in + kImageHeader;
+  if (mode == CopyPut && lo == ax1 && hi == ax1 + w - 1 && ay1 >= c.Y1 && ay1 + h - 1 <= c.Y2) {
+    PutRowsCopy(src, w, h, rowBytes, ax1, ay1, base);
+    GfxCommit();
+    return;
+  }
   for (int r = 0; r < h; ++r) {
     int ay = ay1 + r;
     if (ay < c.Y1 || ay > c.Y2) {

@@ -49,6 +49,52 @@ TEST_F(KernelTest, GetImagePutImageCopiesExactlyAtAnyAlignment) {
   }
 }
 
+TEST_F(KernelTest, ImageRoundTripsAtRandomPlacesAndWidths) {
+  uint32_t seed = 99;
+  auto next = [&seed](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return int((seed >> 8) % uint32_t(n));
+  };
+  Scribble(0, 31);
+  auto source = Snapshot(0);
+  for (int k = 0; k < 200; ++k) {
+    int w = 1 + next(90), h = 1 + next(40);
+    int x = next(640 - w + 1), y = next(350 - h + 1);
+    int tx = next(640 - w + 1), ty = next(350 - h + 1);
+    SCOPED_TRACE(testing::Message() << w << "x" << h << " from " << x << "," << y << " to " << tx << "," << ty);
+    SetActivePage(0);
+    std::vector<uint8_t> block(ImageSize(0, 0, w - 1, h - 1));
+    GetImage(x, y, x + w - 1, y + h - 1, block.data());
+    SetActivePage(1);
+    Scribble(1, 40 + k);
+    auto target = Snapshot(1);
+    PutImage(tx, ty, block.data(), CopyPut);
+    for (int yy = std::max(0, ty - 1); yy <= std::min(349, ty + h); ++yy)
+      for (int xx = std::max(0, tx - 9); xx <= std::min(639, tx + w + 8); ++xx) {
+        bool inside = xx >= tx && xx < tx + w && yy >= ty && yy < ty + h;
+        uint8_t want = inside ? source[(yy - ty + y) * EgaWidth + (xx - tx + x)] : target[yy * EgaWidth + xx];
+        ASSERT_EQ(EgaPixel(1, xx, yy), want) << xx << "," << yy;
+      }
+  }
+}
+
+TEST_F(KernelTest, PutImageIsClippedToAClippingViewPort) {
+  Scribble(0, 8);
+  auto source = Snapshot(0);
+  std::vector<uint8_t> block(ImageSize(0, 0, 39, 29));
+  GetImage(5, 5, 44, 34, block.data());
+  ClearDevice();
+  SetViewPort(100, 100, 119, 114, true);
+  PutImage(-7, -3, block.data(), CopyPut);  // the block's corner lies outside, up and left
+  SetViewPort(0, 0, 639, 349, true);
+  for (int y = 90; y < 140; ++y)
+    for (int x = 85; x < 140; ++x) {
+      bool inside = x >= 100 && x <= 119 && y >= 100 && y <= 114;
+      uint8_t want = inside ? source[(y - 97 + 5) * EgaWidth + (x - 93 + 5)] : 0;
+      ASSERT_EQ(EgaPixel(0, x, y), want) << x << "," << y;
+    }
+}
+
 TEST_F(KernelTest, ImageBlocksAtTheScreenEdgesAreClipped) {
   // The pointer's square at (624, 334) reaches the right and bottom edges exactly.
   Scribble(0, 3);
