@@ -10,6 +10,7 @@ pkgs=(
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
   xvfb xauth
+  xdotool
 )
 missing=()
 for p in "${pkgs[@]}"; do

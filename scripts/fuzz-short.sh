@@ -1,19 +1,43 @@
 #!/usr/bin/env bash
-# Runs every fuzz target briefly on its seed corpus; any finding fails the run.
-set -euo pipefail
+# Runs every fuzz target briefly on its seed corpus (<build>/fuzz/fuzz-<name>.seeds); any
+# finding fails the run, after every target has had its turn.
+set -uo pipefail
 dir=${1:-build-fuzz}
 secs=${FUZZ_SECONDS:-20}
 shopt -s nullglob
 ran=0
+failed=()
 for f in "$dir"/fuzz/fuzz-*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   seeds="$dir/fuzz/$name.seeds"
+  args=()
+  if [ -d "$seeds" ]; then
+    args+=("$seeds")
+    echo "fuzzing $name for ${secs}s on $(ls "$seeds" | wc -l) seeds"
+  else
+    echo "fuzzing $name for ${secs}s (no seeds)"
+  fi
   work=$(mktemp -d)
-  echo "fuzzing $name for ${secs}s"
-  "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-    "$work" ${seeds:+$( [ -d "$seeds" ] && echo "$seeds")} 2>&1 | tail -n 12
-  rm -rf "$work"
+  log=$(mktemp)
+  # The first folder takes the new inputs; the seeds are only read.
+  if "$f" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$work/" "$work" "${args[@]}" >"$log" 2>&1; then
+    tail -n 8 "$log"
+  else
+    tail -n 60 "$log"
+    for a in "$work"/crash-* "$work"/timeout-* "$work"/oom-* "$work"/leak-*; do
+      mkdir -p "$dir/fuzz/findings"
+      cp "$a" "$dir/fuzz/findings/$name-$(basename "$a")"
+      echo "finding kept: $dir/fuzz/findings/$name-$(basename "$a")"
+    done
+    failed+=("$name")
+  fi
+  rm -rf "$work" "$log"
   ran=$((ran + 1))
 done
 echo "fuzz targets run: $ran"
+if [ "${#failed[@]}" -gt 0 ]; then
+  echo "findings in: ${failed[*]}"
+  exit 1
+fi

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "frame/wait.hpp"
+#include "menus/saved_area.hpp"
 #include "platform/graphics.hpp"
-#include "platform/memory.hpp"
 
 namespace {
 constexpr size_t MaxLine = 255;
@@ -23,9 +23,7 @@ void ShowMessage(std::string_view line1, std::string_view line2) {
   auto x1 = static_cast<int16_t>((639.0 - w - 28) / 2);  // truncated toward zero
   auto x2 = static_cast<int16_t>(x1 + w + 28);
 
-  uint16_t size = ImageSize(x1, 150, x2, 195);
-  uint8_t* saved = GetMem(size);
-  GetImage(x1, 150, x2, 195, saved);
+  SavedArea saved(x1, 150, x2, 195);
 
   SetFillStyle(SolidFill, 15);
   Bar(x1, 150, x2, 195);
@@ -38,7 +36,6 @@ void ShowMessage(std::string_view line1, std::string_view line2) {
 
   WaitKeyOrClick();
 
-  PutImage(x1, 150, saved, CopyPut);
-  FreeMem(saved, size);
+  saved.PutBack(x1, 150);
   SetColor(14);
 }

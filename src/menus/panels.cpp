@@ -2,10 +2,10 @@
 #include "menus/panels.hpp"
 
 #include "menus/menubar.hpp"
+#include "menus/saved_area.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/keyboard.hpp"
-#include "platform/memory.hpp"
 #include "pointer/pointer.hpp"
 
 namespace {
@@ -56,9 +56,7 @@ void RunPanel(const Panel& p, MenuKeyPair& MenuKey) {
   const std::string title = Cp437(p.Title);
 
   Hide();
-  uint16_t size = ImageSize(p.Left, 14, p.Right, bottom);
-  uint8_t* saved = GetMem(size);
-  GetImage(p.Left, 14, p.Right, bottom, saved);
+  SavedArea saved(p.Left, 14, p.Right, bottom);
   DrawMenuTitle(p.TabX1, p.TabX2, 0, 15, title);
   DrawPanelFrame(p.Left, 14, p.Right, p.Lines);
   p.WriteTexts();
@@ -96,8 +94,7 @@ void RunPanel(const Panel& p, MenuKeyPair& MenuKey) {
 
   Hide();
   DrawMenuTitle(p.TabX1, p.TabX2, 15, 0, title);
-  PutImage(p.Left, 14, saved, CopyPut);
-  FreeMem(saved, size);
+  saved.PutBack(p.Left, 14);
   Show();
 }
 

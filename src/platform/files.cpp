@@ -153,10 +153,19 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
   if (!IsPlainFileName(dosName)) return false;
   std::string target = ResolveDosName(dosName);
   if (target.empty()) target = std::string(dosName);
+  // A DOS create fails on a read-only file, and no file replaces a directory.
+  struct stat st;
+  if (::lstat(target.c_str(), &st) == 0 &&
+      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))) {
+    return false;
+  }
   // The temporary name has an extension no picture or puzzle has, so it is never taken for one.
   std::string temp = target + ".$$$";
   if (FileFault.FailCreate) return false;
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // A leftover of an interrupted save goes first; a fresh, exclusive create then never writes
+  // through a link planted under the temporary name.
+  ::unlink(temp.c_str());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   size_t done = 0;
   bool ok = true;

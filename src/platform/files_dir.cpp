@@ -258,6 +258,7 @@ std::vector<DosEntry> ReadDosDirectory() {
     used.insert(name);
   }
   std::sort(aliased.begin(), aliased.end());
+  std::map<std::string, size_t> nextNumber;
   for (size_t k : aliased) {
     const std::string& n = hosts[k].cp437;
     size_t dot = n.find_last_of('.');
@@ -265,13 +266,18 @@ std::vector<DosEntry> ReadDosDirectory() {
     std::string base = AliasPart(hasExt ? std::string_view(n).substr(0, dot) : std::string_view(n));
     std::string ext = hasExt ? AliasPart(std::string_view(n).substr(dot + 1)).substr(0, 3) : "";
     if (base.empty()) base = std::string(1, Stand);
-    // Terminates: at most hosts.size() names are taken.
-    for (size_t number = 1;; ++number) {
+    // Numbers go on from the last one given to the same prefix, so a folder of many
+    // IMG_2020....PCX costs one try a name, not one per earlier name. Terminates: at most
+    // hosts.size() names are taken.
+    size_t& next = nextNumber[base.substr(0, 6) + '.' + ext];
+    if (next == 0) next = 1;
+    for (size_t& number = next;; ++number) {
       std::string tail = "~" + DigitsOf(number);
       std::string name = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
       if (!ext.empty()) name += "." + ext;
       if (used.insert(name).second) {
         out[k].Name = name;
+        ++number;
         break;
       }
     }

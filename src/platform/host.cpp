@@ -5,6 +5,7 @@
 
 #include "platform/ega.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/program.hpp"
 
 namespace {
 Host* g_host = nullptr;
@@ -36,6 +37,13 @@ void SetQuitHandler(void (*handler)()) { g_quit_handler = handler; }
 
 void HostRequestQuit() { g_quit_requested = true; }
 
+// The window was closed: the program's own exit, or a plain end when it registered none.
+static void Quit() {
+  g_quit_requested = false;
+  if (g_quit_handler) g_quit_handler();
+  Halt(0);
+}
+
 void HostInputConsumed() { ++g_consumed; }
 
 void HostInputDelivered() { ++g_delivered; }
@@ -50,10 +58,7 @@ void HostPresentNow() {
 
 void HostPoll(bool must_wait) {
   if (!g_host) return;
-  if (g_quit_requested && g_quit_handler) {
-    g_quit_requested = false;
-    g_quit_handler();
-  }
+  if (g_quit_requested) Quit();
   bool quiet = Ega.DrawSerial == g_last_draw && g_consumed == g_last_consumed &&
                g_delivered == g_last_delivered && KeyboardEmpty();
   g_streak = quiet ? g_streak + 1 : 0;
@@ -64,10 +69,7 @@ void HostPoll(bool must_wait) {
     HostPresentNow();
     g_host->WaitEvents();
     g_streak = 0;
-    if (g_quit_requested && g_quit_handler) {
-      g_quit_requested = false;
-      g_quit_handler();
-    }
+    if (g_quit_requested) Quit();
   } else {
     g_host->PumpEvents();
   }

@@ -124,7 +124,7 @@ void MousePart() {
     }
     swapped = Select();
   }
-  bool moved = true || !(Play.Parked && Mouse.PointerX == Play.ParkedX && Mouse.PointerY == Play.ParkedY);
+  bool moved = !(Play.Parked && Mouse.PointerX == Play.ParkedX && Mouse.PointerY == Play.ParkedY);
   if (moved) Play.Parked = false;
   if (moved && (col != Game.CursorCol || row != Game.CursorRow)) {
     if (!IsFirstCell(Game.CursorCol, Game.CursorRow)) EraseFrame(Game.CursorCol, Game.CursorRow);

@@ -197,6 +197,23 @@ TEST(PlaySelect, SelectionSurvivesAMenuWithoutNewBoard) {
   EXPECT_EQ(Graph.LineThickness, ThickWidth);
   EXPECT_EQ(GetColor(), 14);
   ExpectOnlyCursorFramed();
+
+  // The right button opens the menu just as ESC does.
+  PlayRun run;
+  run.mouse = true;
+  r = RunPlay(run, "key ENTER\nclick right\nkey ESC\nkey RIGHT\nkey ENTER\n");
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_EQ(Numbers(), before);
+  EXPECT_EQ(Graph.LineThickness, ThickWidth);
+  ExpectOnlyCursorFramed();
+
+  // A new level chosen from the menu drops the selection: the next ENTER is a first one.
+  r = RunPlay({}, "key ENTER\nkey ESC\nkey F3\ntype 2\nkey ENTER\nkey RIGHT\nkey ENTER\n");
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_EQ(Game.PieceCount, 70);
+  EXPECT_EQ(Play.SelectCount, 1);
+  EXPECT_EQ(Play.FirstCol, 1);
+  EXPECT_EQ(Play.FirstRow, 0);
 }
 
 // Enter by key, complete by click, and the reverse.

@@ -1,5 +1,7 @@
 #include "support/menu_stage.hpp"
 
+#include <algorithm>
+
 #include "menus/menubar.hpp"
 #include "platform/ega.hpp"
 #include "platform/graphics.hpp"
@@ -7,18 +9,44 @@
 #include "support/game_fixtures.hpp"
 
 namespace {
-void Enter(const PictureIndices& page1) {
+// A page's four planes, packed once and copied in for every run.
+using PagePlanes = std::vector<uint8_t>;
+
+PagePlanes Pack(const PictureIndices& picture) {
+  DrawPicturePage(0, picture);
+  PagePlanes planes;
+  for (int p = 0; p < EgaPlaneCount; ++p)
+    planes.insert(planes.end(), &Ega.Planes[p][0], &Ega.Planes[p][EgaPageBytes]);
+  return planes;
+}
+
+void Put(int page, const PagePlanes& planes) {
+  for (int p = 0; p < EgaPlaneCount; ++p)
+    std::copy_n(&planes[p * EgaPageBytes], EgaPageBytes, &Ega.Planes[p][EgaPageOffset[page]]);
+  ++Ega.DrawSerial;
+}
+
+void Enter(const PagePlanes& page1) {
+  static const PagePlanes page0 = Pack(NoisePicture(7));
   EnterGraphics();
-  DrawPicturePage(0, NoisePicture(7));
-  DrawPicturePage(1, page1);
+  Put(0, page0);
+  Put(1, page1);
   SetActivePage(1);
   SetVisualPage(1);
   InitMouse();
 }
 }  // namespace
 
-void EnterMenuStage() { Enter(NoisePicture(3)); }
-void EnterMenuStage(uint8_t flatColour) { Enter(FlatPicture(flatColour)); }
+void EnterMenuStage() {
+  static const PagePlanes noise = Pack(NoisePicture(3));
+  Enter(noise);
+}
+
+void EnterMenuStage(uint8_t flatColour) {
+  static PagePlanes flat[16];
+  if (flat[flatColour & 15].empty()) flat[flatColour & 15] = Pack(FlatPicture(flatColour & 15));
+  Enter(flat[flatColour & 15]);
+}
 
 ScriptOptions MenuOptions(bool mouse) {
   ScriptOptions o;
@@ -49,6 +77,13 @@ std::string DisplayDifference(const DisplayBytes& before, const DisplayBytes& af
            std::to_string(off / EgaBytesPerLine);
   }
   return {};
+}
+
+ScriptSnap SnapNow(int page) {
+  ScriptSnap s;
+  s.Page = s.ShownPage = page;
+  s.Indices = PageIndices(page);
+  return s;
 }
 
 int OpenTab(const ScriptSnap& snap) {

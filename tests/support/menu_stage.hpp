@@ -21,6 +21,11 @@ DisplayBytes CopyDisplay();
 // Empty when equal, else where the first difference is.
 std::string DisplayDifference(const DisplayBytes& before, const DisplayBytes& after);
 
+// A page as it is now, in the form of a snap (colour indices only). After a run that ended with
+// the script, this is the screen at the program's last wait: a snap at the end of the script
+// without the cost of one.
+ScriptSnap SnapNow(int page = 1);
+
 // The menu whose title tab is drawn open (black) in the snap: its scan code, 0 for none,
 // -1 for more than one.
 int OpenTab(const ScriptSnap& snap);

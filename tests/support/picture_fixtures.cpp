@@ -131,3 +131,41 @@ PictureDir::~PictureDir() {
   std::filesystem::current_path(old_, ec);
   std::filesystem::remove_all(path_, ec);
 }
+
+std::vector<SeedFile> PcxSeedFiles() {
+  std::vector<SeedFile> seeds;
+  seeds.push_back({"mosaik.pcx", PcxBytes(ColourfulPicture())});
+  seeds.push_back({"foto.pcx", PcxBytes(DitheredPicture())});
+  seeds.push_back({"brus.pcx", PcxBytes(NoisePicture(1))});
+  seeds.push_back({"platt.pcx", PcxBytes(FlatPicture(12))});
+  std::vector<uint8_t> odd = PcxBytes(SpeckledPicture(2));
+  odd[65] = 1;  // one plane: the data covers 4 x 350 lines of it
+  seeds.push_back({"ett-plan.pcx", odd});
+  odd[65] = 4;
+  odd[66] = 81;
+  seeds.push_back({"bred.pcx", odd});
+  std::vector<uint8_t> cut = PcxBytes(DitheredPicture());
+  cut.resize(cut.size() * 2 / 3);
+  seeds.push_back({"kort.pcx", cut});
+  std::vector<uint8_t> tall = PcxBytes(FlatPicture(3));
+  tall[10] = 479 & 0xFF;
+  tall[11] = 479 >> 8;
+  seeds.push_back({"vga.pcx", tall});
+  return seeds;
+}
+
+std::vector<SeedFile> ScrSeedFiles() {
+  const uint8_t sea[16] = {0x01, 0x09, 0x19, 0x0B, 0x1B, 0x03, 0x13, 0x3B,
+                           0x08, 0x18, 0x10, 0x02, 0x12, 0x3F, 0x36, 0x26};
+  std::vector<SeedFile> seeds;
+  seeds.push_back({"foto.scr", ScrCompressedBytes(DitheredPicture(), sea)});
+  seeds.push_back({"mosaik.scr", ScrCompressedBytes(ColourfulPicture(), StandardEgaPalette)});
+  seeds.push_back({"prick.scr", ScrCompressedBytes(SpeckledPicture(5), sea)});
+  seeds.push_back({"noll.scr", ScrCompressedBytes(FlatPicture(0), sea)});
+  seeds.push_back({"ettor.scr", ScrCompressedBytes(FlatPicture(15), sea)});
+  seeds.push_back({"ra.scr", ScrRawBytes(ColourfulPicture(), sea)});
+  std::vector<uint8_t> cut = ScrCompressedBytes(DitheredPicture(), sea);
+  cut.resize(cut.size() / 2);
+  seeds.push_back({"kort.scr", cut});
+  return seeds;
+}

@@ -49,3 +49,12 @@ class PictureDir {
   std::string path_;
   std::string old_;
 };
+
+// The fuzz targets' seed corpora (also read through the readers by an ordinary test): full-size
+// valid files, which the last line's boundary cases need, and a few odd ones.
+struct SeedFile {
+  std::string Name;
+  std::vector<uint8_t> Bytes;
+};
+std::vector<SeedFile> PcxSeedFiles();
+std::vector<SeedFile> ScrSeedFiles();

@@ -18,18 +18,29 @@ constexpr int W = EgaWidth;
 constexpr int H = EgaHeight;
 constexpr int N = W * H;
 
+constexpr int kGammaSteps = 16384;
 struct Lut {
   float ToLinear[256];
+  float ToGamma[kGammaSteps + 1];  // linear 0-1 to sRGB 0-1
   Lut() {
     for (int i = 0; i < 256; ++i) {
       double c = i / 255.0;
       ToLinear[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+    }
+    for (int i = 0; i <= kGammaSteps; ++i) {
+      double c = static_cast<double>(i) / kGammaSteps;
+      ToGamma[i] = static_cast<float>(c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
     }
   }
 };
 const Lut& Tables() {
   static const Lut lut;
   return lut;
+}
+
+inline float GammaOf(float linear) {
+  float c = std::clamp(linear, 0.0f, 1.0f);
+  return Tables().ToGamma[static_cast<int>(c * kGammaSteps + 0.5f)];
 }
 
 struct Rgb {
@@ -183,7 +194,9 @@ void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteC
       float r = std::clamp(s[0] + e[0], p.Low.R, p.High.R);
       float g = std::clamp(s[1] + e[1], p.Low.G, p.High.G);
       float b = std::clamp(s[2] + e[2], p.Low.B, p.High.B);
-      int c = Nearest(p.Linear, r, g, b);
+      // The error travels in linear light; the choice is made as the eye ranks colours, which
+      // keeps dark areas from being dotted with far brighter colours.
+      int c = Nearest(p.Gamma, GammaOf(r), GammaOf(g), GammaOf(b));
       out[static_cast<size_t>(y) * outStride + x] = static_cast<uint8_t>(c);
       float er = r - p.Linear[c].R, eg = g - p.Linear[c].G, eb = b - p.Linear[c].B;
       float* ahead = cur + (x + 1 + dir) * 3;
@@ -219,9 +232,9 @@ void PointRegion(const float* linear, int stride, int w, int h, const PaletteCol
     for (int x = 0; x < w; ++x) {
       const float* s = linear + (static_cast<size_t>(y) * stride + x) * 3;
       float offset = ordered ? ((kBayer8[y & 7][x & 7] + 0.5f) / 64.0f - 0.5f) / 3.0f : 0.0f;
-      float r = LinearToSrgb(s[0]) / 255.0f + offset;
-      float g = LinearToSrgb(s[1]) / 255.0f + offset;
-      float b = LinearToSrgb(s[2]) / 255.0f + offset;
+      float r = GammaOf(s[0]) + offset;
+      float g = GammaOf(s[1]) + offset;
+      float b = GammaOf(s[2]) + offset;
       out[static_cast<size_t>(y) * outStride + x] = static_cast<uint8_t>(Nearest(p.Gamma, r, g, b));
     }
   }
@@ -434,7 +447,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   const EgaColours& ega = Colours();
 
   // Sample tiles across the picture: dithering them stands in for the whole picture.
-  constexpr int TileW = 64, TileH = 48, TilesX = 5, TilesY = 4;
+  constexpr int TileW = 48, TileH = 40, TilesX = 4, TilesY = 4;
   std::vector<std::array<int, 2>> tiles;
   for (int ty = 0; ty < TilesY; ++ty)
     for (int tx = 0; tx < TilesX; ++tx)
@@ -457,7 +470,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   std::vector<int> counts(64, 0);
   for (int i = 0; i < N; i += 3) {
     const float* s = linear + static_cast<size_t>(i) * 3;
-    float r = LinearToSrgb(s[0]) / 255.0f, g = LinearToSrgb(s[1]) / 255.0f, b = LinearToSrgb(s[2]) / 255.0f;
+    float r = GammaOf(s[0]), g = GammaOf(s[1]), b = GammaOf(s[2]);
     int best = 0;
     float bestD = 1e30f;
     for (int v = 0; v < 64; ++v) {
@@ -472,7 +485,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   }
   std::vector<bool> candidate(64, false);
   int samples = (N + 2) / 3;
-  for (int v = 0; v < 64; ++v) candidate[static_cast<size_t>(v)] = counts[static_cast<size_t>(v)] * 400 >= samples;
+  for (int v = 0; v < 64; ++v) candidate[static_cast<size_t>(v)] = counts[static_cast<size_t>(v)] * 200 >= samples;
   for (int i = 0; i < 16; ++i) candidate[StandardEgaPalette[i]] = true;
 
   // Start from the standard palette or from the sixteen most used colours, whichever dithers
@@ -490,7 +503,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
     current = frequent;
     currentError = frequentError;
   }
-  for (int sweep = 0; sweep < 3; ++sweep) {
+  for (int sweep = 0; sweep < 2; ++sweep) {
     bool improved = false;
     for (int slot = 0; slot < 16; ++slot) {
       int keep = current[static_cast<size_t>(slot)];

@@ -1,1 +1,389 @@
-// Placeholder: the window backend.
+// The window backend. The game busy-polls as a DOS program does; here a poll with nothing new
+// blocks in SDL_WaitEvent (host.cpp decides when), so an idle game costs no CPU.
+#include "platform/host_sdl/sdl_host.hpp"
+
+#include <sys/time.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform/cp437.hpp"
+#include "platform/ega.hpp"
+#include "platform/keyboard.hpp"
+#include "platform/mouse_driver.hpp"
+
+namespace {
+constexpr int DefaultWidth = 960, DefaultHeight = 720;  // 640 x 350 at 4:3, one and a half
+// After a button changes, this many polls pass before the next change is delivered: a press and
+// release that arrive together must both be seen by a program that only reads the state.
+constexpr int ButtonHoldPolls = 40;
+constexpr uint32_t FrameMs = 16;  // a busy program's screen is shown at least this often
+constexpr int AudioRate = 48000;
+constexpr int16_t Amplitude = 5000;
+}  // namespace
+
+SDL_Rect EgaViewRect(int w, int h) {
+  SDL_Rect r;
+  if (static_cast<int64_t>(w) * 3 > static_cast<int64_t>(h) * 4) {
+    r.h = h;
+    r.w = h * 4 / 3;
+  } else {
+    r.w = w;
+    r.h = w * 3 / 4;
+  }
+  r.w = std::max(r.w, 1);
+  r.h = std::max(r.h, 1);
+  r.x = (w - r.w) / 2;
+  r.y = (h - r.h) / 2;
+  return r;
+}
+
+void WindowToPage(const SDL_Rect& view, int wx, int wy, int& px, int& py) {
+  // The page pixel under the window pixel's centre.
+  auto map = [](int v, int origin, int size, int pixels) {
+    int64_t d = (2 * static_cast<int64_t>(v - origin) + 1) * pixels;
+    int64_t s = 2 * static_cast<int64_t>(size);
+    // Floor division, so that points left of or above the view give negative pixels.
+    int64_t q = d >= 0 ? d / s : -((-d + s - 1) / s);
+    return static_cast<int>(std::clamp<int64_t>(q, -32768, 32767));
+  };
+  px = map(wx, view.x, view.w, EgaWidth);
+  py = map(wy, view.y, view.h, EgaHeight);
+}
+
+void PageToWindow(const SDL_Rect& view, int px, int py, int& wx, int& wy) {
+  wx = view.x + static_cast<int>((static_cast<int64_t>(2 * px + 1) * view.w) / (2 * EgaWidth));
+  wy = view.y + static_cast<int>((static_cast<int64_t>(2 * py + 1) * view.h) / (2 * EgaHeight));
+}
+
+bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan) {
+  bool shift = key.mod & KMOD_SHIFT, ctrl = key.mod & KMOD_CTRL, alt = key.mod & KMOD_ALT;
+  auto extended = [&](uint8_t s) {
+    ch = 0;
+    scan = s;
+    return true;
+  };
+  // The keypad is the cursor block whatever NumLock says: the diagonals are Home, PgUp, End, PgDn.
+  switch (key.scancode) {
+    case SDL_SCANCODE_KP_7: return extended(ScanCode::Home);
+    case SDL_SCANCODE_KP_8: return extended(ScanCode::Up);
+    case SDL_SCANCODE_KP_9: return extended(ScanCode::PgUp);
+    case SDL_SCANCODE_KP_4: return extended(ScanCode::Left);
+    case SDL_SCANCODE_KP_6: return extended(ScanCode::Right);
+    case SDL_SCANCODE_KP_1: return extended(ScanCode::End);
+    case SDL_SCANCODE_KP_2: return extended(ScanCode::Down);
+    case SDL_SCANCODE_KP_3: return extended(ScanCode::PgDn);
+    case SDL_SCANCODE_KP_0: return extended(82);       // Ins
+    case SDL_SCANCODE_KP_PERIOD: return extended(83);  // Del
+    case SDL_SCANCODE_KP_ENTER: ch = 13, scan = 28; return true;
+    default: break;
+  }
+  switch (key.sym) {
+    case SDLK_RETURN: ch = 13, scan = 28; return true;
+    case SDLK_ESCAPE: ch = 27, scan = 1; return true;
+    case SDLK_BACKSPACE: ch = 8, scan = 14; return true;
+    case SDLK_TAB:
+      if (shift) return extended(15);  // back-tab
+      ch = 9, scan = 15;
+      return true;
+    case SDLK_UP: return extended(ScanCode::Up);
+    case SDLK_DOWN: return extended(ScanCode::Down);
+    case SDLK_LEFT: return extended(ScanCode::Left);
+    case SDLK_RIGHT: return extended(ScanCode::Right);
+    case SDLK_HOME: return extended(ScanCode::Home);
+    case SDLK_END: return extended(ScanCode::End);
+    case SDLK_PAGEUP: return extended(ScanCode::PgUp);
+    case SDLK_PAGEDOWN: return extended(ScanCode::PgDn);
+    case SDLK_INSERT: return extended(82);
+    case SDLK_DELETE: return extended(83);
+    default: break;
+  }
+  if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
+    uint8_t i = static_cast<uint8_t>(key.sym - SDLK_F1);
+    // The BIOS gives shifted, control and alt function keys scan codes of their own.
+    uint8_t base = alt ? 104 : ctrl ? 94 : shift ? 84 : ScanCode::F1;
+    return extended(static_cast<uint8_t>(base + i));
+  }
+  return false;
+}
+
+SdlHost::SdlHost() : frame_(static_cast<size_t>(EgaWidth) * EgaHeight, 0xFF000000u) {}
+
+SdlHost::~SdlHost() {
+  if (audio_) SDL_CloseAudioDevice(audio_);
+  CloseDisplay();
+  SDL_Quit();
+}
+
+bool SdlHost::OpenDisplay() {
+  if (window_) return true;
+  SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+  window_ = SDL_CreateWindow("MIRAKO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             DefaultWidth, DefaultHeight, SDL_WINDOW_RESIZABLE);
+  if (window_) {
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, 0);
+    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (renderer_) {
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                 EgaWidth, EgaHeight);
+  }
+  if (!texture_) {
+    CloseDisplay();
+    return false;
+  }
+  SDL_ShowCursor(SDL_DISABLE);  // only the program's own pointer shows over the game
+  SDL_StartTextInput();
+  warp_serial_ = MouseDriverSetSerial();
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+  Redraw();
+  return true;
+}
+
+void SdlHost::CloseDisplay() {
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) {
+    SDL_StopTextInput();
+    SDL_DestroyWindow(window_);
+  }
+  texture_ = nullptr;
+  renderer_ = nullptr;
+  if (window_ || SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  window_ = nullptr;
+}
+
+void SdlHost::Present(const uint32_t* pixels) {
+  std::copy(pixels, pixels + frame_.size(), frame_.begin());
+  ++presents_;
+  last_present_ticks_ = SDL_GetTicks();
+  if (!texture_) return;
+  SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+  Redraw();
+}
+
+void SdlHost::Redraw() {
+  if (!renderer_) return;
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  SDL_Rect view = EgaViewRect(w, h);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, &view);
+  SDL_RenderPresent(renderer_);
+}
+
+bool SdlHost::HandleEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      HostRequestQuit();
+      return true;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE:
+          HostRequestQuit();
+          return true;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+          Redraw();
+          break;
+        default:
+          break;
+      }
+      return false;
+    case SDL_RENDER_TARGETS_RESET:
+    case SDL_RENDER_DEVICE_RESET:
+      if (texture_) SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+      Redraw();
+      return false;
+    case SDL_KEYDOWN: {
+      swallow_text_ = false;
+      if (e.key.keysym.sym == SDLK_F11) {  // a key the game does not use
+        if (!e.key.repeat && window_) {
+          bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        }
+        return false;
+      }
+      SDL_Scancode sc = e.key.keysym.scancode;
+      if (sc >= SDL_SCANCODE_KP_1 && sc <= SDL_SCANCODE_KP_PERIOD) swallow_text_ = true;
+      uint8_t ch, scan;
+      if (!DosKey(e.key.keysym, ch, scan)) return false;
+      KeyboardPush(ch, scan);
+      return true;
+    }
+    case SDL_TEXTINPUT: {
+      if (swallow_text_) {  // NumLock's digit of a keypad key already given as a cursor key
+        swallow_text_ = false;
+        return false;
+      }
+      bool any = false;
+      const char* s = e.text.text;
+      while (*s) {
+        // One UTF-8 character at a time.
+        size_t n = 1;
+        while (s[n] && (static_cast<unsigned char>(s[n]) & 0xC0) == 0x80) ++n;
+        std::string one(s, n);
+        std::string cp = Cp437(one);
+        if (cp.size() == 1 && (cp[0] != '?' || one == "?")) {
+          KeyboardPush(static_cast<uint8_t>(cp[0]), 0);
+          any = true;
+        }
+        s += n;
+      }
+      return any;
+    }
+    case SDL_MOUSEMOTION: {
+      if (!window_) return false;
+      int w, h, px, py;
+      SDL_GetWindowSize(window_, &w, &h);
+      WindowToPage(EgaViewRect(w, h), e.motion.x, e.motion.y, px, py);
+      MouseDriverMotion(px, py);
+      return true;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+      uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      if (!bit) return false;
+      buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
+      MouseDriverButtons(buttons_);
+      hold_ = ButtonHoldPolls;
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void SdlHost::Drain(bool& delivered) {
+  SDL_Event e;
+  while (hold_ == 0 && SDL_PollEvent(&e)) delivered |= HandleEvent(e);
+}
+
+void SdlHost::WarpIfSet() {
+  // The program set the mouse position (int 33h function 4): move the host cursor there, so the
+  // next motion continues from it. Only while the cursor is over the window, never pulling it in.
+  uint64_t serial = MouseDriverSetSerial();
+  if (serial == warp_serial_) return;
+  warp_serial_ = serial;
+  if (!window_ || SDL_GetMouseFocus() != window_) return;
+  int w, h, wx, wy;
+  SDL_GetWindowSize(window_, &w, &h);
+  PageToWindow(EgaViewRect(w, h), MouseDriverX(), MouseDriverY(), wx, wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+void SdlHost::WaitEvents() {
+  hold_ = 0;  // the program is idle: it has seen the last button change
+  if (OnIdle) OnIdle();
+  WarpIfSet();
+  CloseAudioIfSilent();
+  if (!SDL_WasInit(SDL_INIT_EVENTS)) {
+    // No window (before the adapter test or after the program left graphics): nothing can
+    // arrive, but never spin.
+    SDL_Delay(50);
+    return;
+  }
+  for (;;) {
+    SDL_Event e;
+    if (!SDL_WaitEvent(&e)) {
+      SDL_Delay(10);
+      return;
+    }
+    bool delivered = HandleEvent(e);
+    Drain(delivered);
+    if (delivered) return;
+  }
+}
+
+void SdlHost::PumpEvents() {
+  if (hold_ > 0) {
+    --hold_;
+  } else if (SDL_WasInit(SDL_INIT_EVENTS)) {
+    WarpIfSet();
+    bool delivered = false;
+    Drain(delivered);
+  }
+  // A program that keeps changing the screen without going idle is shown once a frame.
+  if (SDL_GetTicks() - last_present_ticks_ >= FrameMs) HostPresentNow();
+}
+
+void SdlHost::Sleep(uint32_t ms) { SDL_Delay(ms); }
+
+void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase) {
+  for (int i = 0; i < n; ++i) {
+    out[i] = step ? (phase < 0x80000000u ? Amplitude : static_cast<int16_t>(-Amplitude)) : 0;
+    phase += step;
+  }
+}
+
+void SdlHost::AudioCallback(void* self, Uint8* stream, int len) {
+  auto* host = static_cast<SdlHost*>(self);
+  FillSquareWave(reinterpret_cast<int16_t*>(stream), len / 2,
+                 host->tone_step_.load(std::memory_order_relaxed), host->phase_);
+}
+
+void SdlHost::Tone(uint32_t hz) {
+  hz_ = hz;
+  if (hz == 0) {
+    if (audio_) SDL_PauseAudioDevice(audio_, 1);  // the stream stops while silent
+    return;
+  }
+  if (!audio_ && !audio_failed_) {
+    // Opened at the first tone and closed again when the program idles in silence, so an idle
+    // game has no audio thread running.
+    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+      audio_failed_ = true;
+      return;
+    }
+    SDL_AudioSpec want{}, have{};
+    want.freq = AudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = 512;
+    want.callback = AudioCallback;
+    want.userdata = this;
+    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    if (!audio_) {
+      audio_failed_ = true;
+      return;
+    }
+    audio_rate_ = have.freq > 0 ? have.freq : AudioRate;
+  }
+  if (!audio_) return;
+  tone_step_.store(static_cast<uint32_t>((static_cast<uint64_t>(hz) << 32) / audio_rate_));
+  SDL_PauseAudioDevice(audio_, 0);
+}
+
+bool SdlHost::AudioPlaying() const {
+  return audio_ && SDL_GetAudioDeviceStatus(audio_) == SDL_AUDIO_PLAYING;
+}
+
+void SdlHost::CloseAudioIfSilent() {
+  if (audio_ && hz_ == 0) {
+    SDL_CloseAudioDevice(audio_);
+    audio_ = 0;
+  }
+}
+
+uint32_t SdlHost::TimeOfDayMs() {
+  timeval tv{};
+  gettimeofday(&tv, nullptr);
+  time_t t = tv.tv_sec;
+  tm local{};
+  localtime_r(&t, &local);
+  return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
+                               tv.tv_usec / 1000);
+}
+
+void SdlHost::TextOut(std::string_view utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), stdout);
+  std::fflush(stdout);
+}

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -35,6 +36,8 @@ class SdlHost : public Host {
   bool AudioPlaying() const;
   // Handles one SDL event; true when it delivered input (or a request to quit).
   bool HandleEvent(const SDL_Event& e);
+  // Runs each time the program goes idle, before the wait (a test queues its events here).
+  std::function<void()> OnIdle;
 
  private:
   void Redraw();
@@ -70,3 +73,6 @@ void PageToWindow(const SDL_Rect& view, int px, int py, int& wx, int& wy);
 // A key as the BIOS gives it: ch, and for an extended key ch 0 and its scan code. False for keys
 // that come as text instead (letters, digits, punctuation) or give nothing.
 bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan);
+// The speaker's square wave: n samples, phase advancing by step a sample (2^32 = one period),
+// silence when step is 0.
+void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase);

@@ -1,0 +1,55 @@
+// NewGame at the 800-piece level: cut page 0 into blocks, shuffle them, draw the board.
+#include <benchmark/benchmark.h>
+
+#include "frame/frame.hpp"
+#include "platform/graphics.hpp"
+#include "puzzle/board.hpp"
+#include "puzzle/cutting.hpp"
+
+namespace {
+
+void PaintMosaic() {
+  SetActivePage(0);
+  for (int y = 0; y < 350; y += 7) {
+    for (int x = 0; x < 640; x += 10) {
+      SetFillStyle(SolidFill, static_cast<uint16_t>((x / 10 * 7 + y / 7 * 3) % 16));
+      Bar(static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(x + 9),
+          static_cast<int16_t>(y + 6));
+    }
+  }
+}
+
+void BM_NewGame800(benchmark::State& state) {
+  ResetAllState();
+  RegisterBGIdriver(EgaVgaDriverProc);
+  int16_t driver = EGA, mode = EGAHi;
+  InitGraph(driver, mode, "");
+  PaintMosaic();
+  for (auto _ : state) {
+    Game.GridCols = 32;
+    Game.GridRows = 25;
+    NewGame();
+    benchmark::DoNotOptimize(Game.Board[1].Image);
+  }
+  ResetAllState();
+}
+BENCHMARK(BM_NewGame800)->Unit(benchmark::kMillisecond);
+
+// The same with the level of 40 pieces, for scale.
+void BM_NewGame40(benchmark::State& state) {
+  ResetAllState();
+  RegisterBGIdriver(EgaVgaDriverProc);
+  int16_t driver = EGA, mode = EGAHi;
+  InitGraph(driver, mode, "");
+  PaintMosaic();
+  for (auto _ : state) {
+    Game.GridCols = 8;
+    Game.GridRows = 5;
+    NewGame();
+    benchmark::DoNotOptimize(Game.Board[1].Image);
+  }
+  ResetAllState();
+}
+BENCHMARK(BM_NewGame40)->Unit(benchmark::kMillisecond);
+
+}  // namespace

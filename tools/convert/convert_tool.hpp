@@ -1,0 +1,14 @@
+// The mirako-convert command, callable in process.
+#pragma once
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// args excludes the program name. Errors go to err as one line; returns the exit status
+// (0 done, 1 failed, 2 bad command line).
+int RunConvert(const std::vector<std::string>& args, std::ostream& err);
+
+// Writes data to path through a temporary file in the same folder, so path is either the whole
+// new file or untouched. Without force an existing path is left alone. Empty on success.
+std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data, bool force);
