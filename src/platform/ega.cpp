@@ -93,7 +93,8 @@ struct SpreadTable {
     }
   }
 };
-static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__, "the spread table is in little-endian byte order");
+static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+              "the spread table is in little-endian byte order");
 constexpr SpreadTable kSpread;
 }  // namespace
 
@@ -147,7 +148,8 @@ __attribute__((target("ssse3"))) void RenderShuffle(int page, uint32_t* out) {
   static_assert(EgaPageBytes % 2 == 0);
   for (uint32_t i = 0; i < EgaPageBytes; i += 2, out += 16) {
     __m128i idx = _mm_set_epi64x(int64_t(indices(i + 1)), int64_t(indices(i)));
-    __m128i b = _mm_shuffle_epi8(tb, idx), g = _mm_shuffle_epi8(tg, idx), r = _mm_shuffle_epi8(tr, idx);
+    __m128i b = _mm_shuffle_epi8(tb, idx), g = _mm_shuffle_epi8(tg, idx),
+            r = _mm_shuffle_epi8(tr, idx);
     __m128i bgLo = _mm_unpacklo_epi8(b, g), bgHi = _mm_unpackhi_epi8(b, g);
     __m128i raLo = _mm_unpacklo_epi8(r, alpha), raHi = _mm_unpackhi_epi8(r, alpha);
     auto* o = reinterpret_cast<__m128i*>(out);

@@ -10,7 +10,7 @@ constexpr int EgaBytesPerLine = 80;         // 640 pixels at one bit each, MSB l
 constexpr int EgaWidth = 640;
 constexpr int EgaHeight = 350;
 constexpr uint32_t EgaPageBytes = EgaBytesPerLine * EgaHeight;  // 28,000 bytes a plane
-constexpr uint16_t EgaPageOffset[2] = {0x0000, 0x8000};         // page 0 at A000:0000, page 1 at A000:8000
+constexpr uint16_t EgaPageOffset[2] = {0x0000, 0x8000};  // page 0 at A000:0000, page 1 at A000:8000
 
 struct EgaState {
   uint8_t Planes[EgaPlaneCount][EgaPlaneSize];

@@ -29,7 +29,9 @@ constexpr int8_t kDefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14
 
 bool g_changed = false;  // some byte of display memory changed during the current operation
 
-int Sgn(int v) { return (v > 0) - (v < 0); }
+int Sgn(int v) {
+  return (v > 0) - (v < 0);
+}
 
 void LoadRegisters() {
   uint8_t table[17];
@@ -187,8 +189,12 @@ void GraphReset() {
   EgaReset();
 }
 
-int16_t GetMaxX() { return EgaWidth - 1; }
-int16_t GetMaxY() { return EgaHeight - 1; }
+int16_t GetMaxX() {
+  return EgaWidth - 1;
+}
+int16_t GetMaxY() {
+  return EgaHeight - 1;
+}
 
 // ---- Pages -----------------------------------------------------------------------------------
 
@@ -211,8 +217,12 @@ void SetVisualPage(uint16_t page) {
   }
 }
 
-uint16_t GetActivePage() { return Graph.ActivePage; }
-uint16_t GetVisualPage() { return Ega.VisualPage; }
+uint16_t GetActivePage() {
+  return Graph.ActivePage;
+}
+uint16_t GetVisualPage() {
+  return Ega.VisualPage;
+}
 
 void ClearDevice() {
   uint32_t base = EgaPageOffset[Graph.ActivePage & 1];
@@ -245,8 +255,12 @@ void ClearViewPort() {
   Graph.CurX = 0, Graph.CurY = 0;
 }
 
-void SetColor(uint16_t colour) { Graph.Colour = colour & 15; }
-uint16_t GetColor() { return Graph.Colour; }
+void SetColor(uint16_t colour) {
+  Graph.Colour = colour & 15;
+}
+uint16_t GetColor() {
+  return Graph.Colour;
+}
 
 void SetBkColor(uint16_t colour) {
   // Palette register 0 shows the colour that the kernel's palette gives index `colour`.
@@ -470,11 +484,21 @@ void PutImage(int16_t x, int16_t y, const void* block, uint16_t mode) {
         bool d = b & m;
         bool v;
         switch (mode) {
-          case 1: v = d != s; break;  // XorPut
-          case 2: v = d || s; break;  // OrPut
-          case 3: v = d && s; break;  // AndPut
-          case 4: v = !s; break;      // NotPut
-          default: v = s; break;      // CopyPut
+          case 1:
+            v = d != s;
+            break;  // XorPut
+          case 2:
+            v = d || s;
+            break;  // OrPut
+          case 3:
+            v = d && s;
+            break;  // AndPut
+          case 4:
+            v = !s;
+            break;  // NotPut
+          default:
+            v = s;
+            break;  // CopyPut
         }
         uint8_t nb = v ? (b | m) : (b & ~m);
         if (nb != b) b = nb, g_changed = true;

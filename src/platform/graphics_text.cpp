@@ -17,13 +17,18 @@ constexpr double kSmallScale = 0.1;
 
 const StrokeFont* Face() {
   switch (Graph.Font) {
-    case TriplexFont: return &TriplexStroke;
-    case SmallFont: return &SmallStroke;
-    default: return nullptr;
+    case TriplexFont:
+      return &TriplexStroke;
+    case SmallFont:
+      return &SmallStroke;
+    default:
+      return nullptr;
   }
 }
 
-int Size() { return Graph.CharSize < 1 ? 1 : Graph.CharSize; }
+int Size() {
+  return Graph.CharSize < 1 ? 1 : Graph.CharSize;
+}
 
 double Scale() {
   // Size 0 is the user-defined size in BGI; here it draws as size 4, the faces' native size.
@@ -46,8 +51,10 @@ void DrawBitmap(int x, int y, std::string_view text) {
       uint8_t bits = Font8x8[ch][r];
       for (int k = 0; k < 8; ++k) {
         if (!(bits & (0x80 >> k))) continue;
-        if (n == 1) GfxPlotClipped(x + k, y + r, Graph.Colour, c);
-        else GfxFillRect(x + k * n, y + r * n, x + k * n + n - 1, y + r * n + n - 1, Graph.Colour, c);
+        if (n == 1)
+          GfxPlotClipped(x + k, y + r, Graph.Colour, c);
+        else
+          GfxFillRect(x + k * n, y + r * n, x + k * n + n - 1, y + r * n + n - 1, Graph.Colour, c);
       }
     }
     x += 8 * n;
@@ -88,12 +95,16 @@ void SetTextStyle(uint16_t font, uint16_t direction, uint16_t size) {
 
 void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   int ax = Graph.ViewX1 + x, ay = Graph.ViewY1 + y;
-  if (const StrokeFont* f = Face()) DrawStroked(*f, ax, ay, text);
-  else DrawBitmap(ax, ay, text);
+  if (const StrokeFont* f = Face())
+    DrawStroked(*f, ax, ay, text);
+  else
+    DrawBitmap(ax, ay, text);
   GfxCommit();
 }
 
-void MoveTo(int16_t x, int16_t y) { Graph.CurX = x, Graph.CurY = y; }
+void MoveTo(int16_t x, int16_t y) {
+  Graph.CurX = x, Graph.CurY = y;
+}
 
 void OutText(std::string_view text) {
   OutTextXY(Graph.CurX, Graph.CurY, text);
@@ -101,11 +112,13 @@ void OutText(std::string_view text) {
 }
 
 int16_t TextWidth(std::string_view text) {
-  if (const StrokeFont* f = Face()) return static_cast<int16_t>(std::lround(StrokeUnits(*f, text) * Scale()));
+  if (const StrokeFont* f = Face())
+    return static_cast<int16_t>(std::lround(StrokeUnits(*f, text) * Scale()));
   return static_cast<int16_t>(8 * Size() * text.size());
 }
 
 int16_t TextHeight(std::string_view) {
-  if (const StrokeFont* f = Face()) return static_cast<int16_t>(std::lround((f->Bottom - f->Top) * Scale()));
+  if (const StrokeFont* f = Face())
+    return static_cast<int16_t>(std::lround((f->Bottom - f->Top) * Scale()));
   return static_cast<int16_t>(8 * Size());
 }

@@ -21,9 +21,9 @@ struct RoundTrip {
 
 TEST_F(KernelTest, GetImagePutImageCopiesExactlyAtAnyAlignment) {
   const RoundTrip cases[] = {
-      {0, 0, 79, 69, 80, 70},      {3, 5, 66, 40, 161, 200},  {7, 1, 8, 1, 0, 349},
-      {13, 13, 13, 13, 639, 0},    {185, 20, 455, 70, 185, 20}, {1, 2, 270, 52, 333, 101},
-      {120, 10, 151, 41, 9, 300},  {0, 0, 639, 13, 0, 100},
+      {0, 0, 79, 69, 80, 70},     {3, 5, 66, 40, 161, 200},    {7, 1, 8, 1, 0, 349},
+      {13, 13, 13, 13, 639, 0},   {185, 20, 455, 70, 185, 20}, {1, 2, 270, 52, 333, 101},
+      {120, 10, 151, 41, 9, 300}, {0, 0, 639, 13, 0, 100},
   };
   for (const RoundTrip& c : cases) {
     SCOPED_TRACE(testing::Message() << "block " << c.x1 << "," << c.y1 << "-" << c.x2 << "," << c.y2
@@ -61,7 +61,8 @@ TEST_F(KernelTest, ImageRoundTripsAtRandomPlacesAndWidths) {
     int w = 1 + next(90), h = 1 + next(40);
     int x = next(640 - w + 1), y = next(350 - h + 1);
     int tx = next(640 - w + 1), ty = next(350 - h + 1);
-    SCOPED_TRACE(testing::Message() << w << "x" << h << " from " << x << "," << y << " to " << tx << "," << ty);
+    SCOPED_TRACE(testing::Message()
+                 << w << "x" << h << " from " << x << "," << y << " to " << tx << "," << ty);
     SetActivePage(0);
     std::vector<uint8_t> block(ImageSize(0, 0, w - 1, h - 1));
     GetImage(x, y, x + w - 1, y + h - 1, block.data());
@@ -72,7 +73,8 @@ TEST_F(KernelTest, ImageRoundTripsAtRandomPlacesAndWidths) {
     for (int yy = std::max(0, ty - 1); yy <= std::min(349, ty + h); ++yy)
       for (int xx = std::max(0, tx - 9); xx <= std::min(639, tx + w + 8); ++xx) {
         bool inside = xx >= tx && xx < tx + w && yy >= ty && yy < ty + h;
-        uint8_t want = inside ? source[(yy - ty + y) * EgaWidth + (xx - tx + x)] : target[yy * EgaWidth + xx];
+        uint8_t want =
+            inside ? source[(yy - ty + y) * EgaWidth + (xx - tx + x)] : target[yy * EgaWidth + xx];
         ASSERT_EQ(EgaPixel(1, xx, yy), want) << xx << "," << yy;
       }
   }
@@ -108,7 +110,9 @@ TEST_F(KernelTest, ImageBlocksAtTheScreenEdgesAreClipped) {
     for (int x = 624; x < 640; ++x) ASSERT_EQ(EgaPixel(0, x, y), before[y * EgaWidth + x]);
 
   // Beyond the edges: what lies off the screen is neither read nor written.
-  struct Edge { int x, y; };
+  struct Edge {
+    int x, y;
+  };
   const Edge edges[] = {{630, 340}, {-7, -3}, {635, -10}, {-12, 345}, {639, 349}};
   for (const Edge& e : edges) {
     SCOPED_TRACE(testing::Message() << "square at " << e.x << "," << e.y);

@@ -6,18 +6,18 @@
 namespace {
 
 struct BarCase {
-  int x1, y1, x2, y2;  // as passed: the corners in either order
+  int x1, y1, x2, y2;      // as passed: the corners in either order
   int ex1, ey1, ex2, ey2;  // the filled rectangle
 };
 
 TEST_F(KernelTest, BarFillsCornersIncludedWithoutOutline) {
   const BarCase cases[] = {
-      {185, 20, 455, 65, 185, 20, 455, 65},   // the shuffling notice
-      {0, 0, 639, 12, 0, 0, 639, 12},         // the menu bar
-      {455, 65, 185, 20, 185, 20, 455, 65},   // corners swapped
-      {7, 3, 8, 3, 7, 3, 8, 3},               // across a byte boundary, one row
-      {13, 5, 13, 5, 13, 5, 13, 5},           // one pixel
-      {1, 1, 6, 9, 1, 1, 6, 9},               // inside one byte
+      {185, 20, 455, 65, 185, 20, 455, 65},      // the shuffling notice
+      {0, 0, 639, 12, 0, 0, 639, 12},            // the menu bar
+      {455, 65, 185, 20, 185, 20, 455, 65},      // corners swapped
+      {7, 3, 8, 3, 7, 3, 8, 3},                  // across a byte boundary, one row
+      {13, 5, 13, 5, 13, 5, 13, 5},              // one pixel
+      {1, 1, 6, 9, 1, 1, 6, 9},                  // inside one byte
       {630, 340, 700, 400, 630, 340, 639, 349},  // beyond the screen: clipped
       {-20, -5, 3, 2, 0, 0, 3, 2},
   };
@@ -54,7 +54,8 @@ TEST_F(KernelTest, RectangleFrameCoversItsCornersFully) {
       {ThickWidth, 0, 0, 639, 349, 1},    // clipped at the edges
   };
   for (const FrameCase& c : cases) {
-    SCOPED_TRACE(testing::Message() << "Rectangle " << c.x1 << "," << c.y1 << " thickness " << c.thickness);
+    SCOPED_TRACE(testing::Message()
+                 << "Rectangle " << c.x1 << "," << c.y1 << " thickness " << c.thickness);
     ClearDevice();
     SetColor(14);
     SetLineStyle(SolidLn, 0, c.thickness);
@@ -78,7 +79,8 @@ TEST_F(KernelTest, CursorFrameCoversTheCellsThreeOutermostColumnsAndRows) {
   for (int y = row * H - 1; y <= row * H + H; ++y)
     for (int x = col * W - 1; x <= col * W + W; ++x) {
       bool inCell = x >= col * W && x < col * W + W && y >= row * H && y < row * H + H;
-      bool edge = x < col * W + 3 || x >= col * W + W - 3 || y < row * H + 3 || y >= row * H + H - 3;
+      bool edge =
+          x < col * W + 3 || x >= col * W + W - 3 || y < row * H + 3 || y >= row * H + H - 3;
       ASSERT_EQ(EgaPixel(0, x, y), inCell && edge ? 14 : 0) << x << "," << y;
     }
 }

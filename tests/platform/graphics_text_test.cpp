@@ -11,10 +11,15 @@
 namespace {
 
 TEST_F(KernelTest, BitmapTextStandsWithItsTopLeftAtThePoint) {
-  struct Case { int x, y, size; unsigned char ch; };
-  const Case cases[] = {{100, 50, 1, 'M'}, {237, 39, 1, 'B'}, {3, 0, 1, 0x84}, {13, 7, 2, 'A'}, {600, 300, 3, 0x99}};
+  struct Case {
+    int x, y, size;
+    unsigned char ch;
+  };
+  const Case cases[] = {
+      {100, 50, 1, 'M'}, {237, 39, 1, 'B'}, {3, 0, 1, 0x84}, {13, 7, 2, 'A'}, {600, 300, 3, 0x99}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "glyph " << int(c.ch) << " at " << c.x << "," << c.y << " size " << c.size);
+    SCOPED_TRACE(testing::Message()
+                 << "glyph " << int(c.ch) << " at " << c.x << "," << c.y << " size " << c.size);
     ClearDevice();
     SetColor(10);
     SetTextStyle(DefaultFont, HorizDir, c.size);
@@ -76,10 +81,10 @@ TEST_F(KernelTest, TitleLettersStandApartAboveTheVersionLine) {
     OutTextXY(65 + 90 * i, 10, std::string(1, name[i]));
     InkBox b = Ink(0);
     ASSERT_FALSE(b.Empty());
-    EXPECT_GE(b.X1, 65 + 90 * i);     // from its place
+    EXPECT_GE(b.X1, 65 + 90 * i);  // from its place
     EXPECT_GE(b.Y1, 10);
-    EXPECT_LT(b.Y2, 160 - 8);          // well above "Version 1.00"
-    EXPECT_GT(b.Y2 - b.Y1, 50);        // a title, not a caption
+    EXPECT_LT(b.Y2, 160 - 8);    // well above "Version 1.00"
+    EXPECT_GT(b.Y2 - b.Y1, 50);  // a title, not a caption
     if (i > 0) {
       EXPECT_GT(b.X1, prev.X2 + 1);  // not touching the letter before
     }
@@ -97,8 +102,8 @@ TEST_F(KernelTest, AboutTitleFitsInsideThePanelFrame) {
   ASSERT_FALSE(b.Empty());
   EXPECT_GT(b.X1, 169);  // inside the frame (169, 17)-(496, 115)
   EXPECT_LT(b.X2, 496);
-  EXPECT_GT(b.Y1, 17);   // and so below the menu bar
-  EXPECT_LT(b.Y2, 69);   // above the version line of the panel
+  EXPECT_GT(b.Y1, 17);                                  // and so below the menu bar
+  EXPECT_LT(b.Y2, 69);                                  // above the version line of the panel
   EXPECT_LT(std::abs((b.X1 - 169) - (496 - b.X2)), 6);  // about centred
 }
 
@@ -113,10 +118,10 @@ TEST_F(KernelTest, VersionLineReadsAsOneText) {
   OutTextXY(331, 160, "1.00");
   InkBox n = Ink(0);
   EXPECT_GE(v.Y1, 160);
-  EXPECT_GE(n.X1 - v.X2, 6);   // a word gap
+  EXPECT_GE(n.X1 - v.X2, 6);  // a word gap
   EXPECT_LE(n.X1 - v.X2, 20);
   EXPECT_LE(v.Y2, n.Y2 + 1);
-  EXPECT_GE(v.Y2, n.Y2 - 1);   // on one baseline
+  EXPECT_GE(v.Y2, n.Y2 - 1);  // on one baseline
   EXPECT_GT(TextHeight("V"), v.Y2 - v.Y1);
 }
 
