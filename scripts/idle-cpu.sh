@@ -44,17 +44,15 @@ done
 [ -n "$win" ] || { echo "the window did not appear" >&2; cat "$work/out.txt" >&2; exit 1; }
 
 ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
-# Nanoseconds on the CPU, all threads (finer than the clock ticks of stat).
-nanos() { cat /proc/"$game_pid"/task/*/schedstat 2>/dev/null | awk '{n += $1} END {print n + 0}'; }
 hz=$(getconf CLK_TCK)
 measure() {
-  local a b na nb
+  local a b
   sleep 1  # let start-up or the last input settle
-  a=$(ticks); na=$(nanos)
+  a=$(ticks)
   sleep "$secs"
-  b=$(ticks); nb=$(nanos)
-  awk -v d=$((b - a)) -v hz="$hz" -v s="$secs" -v n=$((nb - na)) \
-    'BEGIN { printf "%.2f %% of a core over %d s (%d ticks; %.1f ms on the CPU)", 100 * d / hz / s, s, d, n / 1e6 }'
+  b=$(ticks)
+  awk -v d=$((b - a)) -v hz="$hz" -v s="$secs" \
+    'BEGIN { printf "%.2f %% of a core over %d s (%d clock ticks of 1/%d s)", 100 * d / hz / s, s, d, hz }'
 }
 
 title=$(measure)

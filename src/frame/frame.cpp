@@ -4,6 +4,7 @@
 #include "frame/exit.hpp"
 #include "frame/wait.hpp"
 #include "menus/mainmenu.hpp"
+#include "menus/levelmenu.hpp"
 #include "menus/menubar.hpp"
 #include "menus/picturemenu.hpp"
 #include "pictures/picture.hpp"
@@ -125,5 +126,6 @@ void ResetAllState() {
   ResetPictureState();
   ResetPictureListState();
   ResetMenuBarState();
+  ResetLevelMenuState();
   PlatformReset();
 }

@@ -40,20 +40,26 @@ const std::string& Title() {
   return title;
 }
 
+// The area under the open panel. Held here rather than on the stack so that a run stopped
+// inside the menu (a test's script ending) leaves it reachable; the next opening frees it.
+uint8_t* PanelSave = nullptr;
+uint16_t PanelSaveSize = 0;
+
 // Puts the tab back to the bar's look and the area under the panel back on screen.
-void ClosePanel(uint8_t*& saved, uint16_t size) {
+void ClosePanel() {
   DrawMenuTitle(TabX1, TabX2, 15, 0, Title());
-  PutImage(PanelLeft, PanelTop, saved, CopyPut);
-  FreeMem(saved, size);
+  PutImage(PanelLeft, PanelTop, PanelSave, CopyPut);
+  FreeMem(PanelSave, PanelSaveSize);
 }
 
 }  // namespace
 
 void LevelMenu(MenuKeyPair& MenuKey) {
   Hide();
-  uint16_t size = ImageSize(PanelLeft, PanelTop, PanelRight, PanelBottom);
-  uint8_t* saved = GetMem(size);
-  GetImage(PanelLeft, PanelTop, PanelRight, PanelBottom, saved);
+  FreeMem(PanelSave, PanelSaveSize);
+  PanelSaveSize = ImageSize(PanelLeft, PanelTop, PanelRight, PanelBottom);
+  PanelSave = GetMem(PanelSaveSize);
+  GetImage(PanelLeft, PanelTop, PanelRight, PanelBottom, PanelSave);
   DrawMenuTitle(TabX1, TabX2, 0, 15, Title());
   DrawPanelFrame(PanelLeft, PanelTop, PanelRight, ItemCount);
   std::vector<std::string> items;
@@ -88,7 +94,7 @@ void LevelMenu(MenuKeyPair& MenuKey) {
     case 5:
     case 6:
       // The screen is as it was before the menu opened when loading or saving starts.
-      ClosePanel(saved, size);
+      ClosePanel();
       if (selection == 5) {
         LoadPuzzle();
       } else {
@@ -97,7 +103,7 @@ void LevelMenu(MenuKeyPair& MenuKey) {
       Show();
       return;
     case 7:
-      FreeMem(saved, size);  // the program ends here; nothing is put back
+      FreeMem(PanelSave, PanelSaveSize);  // the program ends here; nothing is put back
       ExitProgram();
     default:
       break;
@@ -105,7 +111,9 @@ void LevelMenu(MenuKeyPair& MenuKey) {
 
   // A level chosen without a picture is kept in the grid values but starts nothing.
   if (!Game.PictureLoaded) Game.LevelChosen = false;
-  ClosePanel(saved, size);
+  ClosePanel();
   if (Game.LevelChosen) NewGame();
   Show();
 }
+
+void ResetLevelMenuState() { FreeMem(PanelSave, PanelSaveSize); }

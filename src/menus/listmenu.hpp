@@ -6,5 +6,7 @@
 
 #include "menus/menukey.hpp"
 
+// items[0] is item 1, each in code page 437 as the caller drew it; selection is 1-based, 0 for
+// a menu closed without a choice.
 void RunListMenu(int16_t left, int16_t top, int16_t right, int16_t count,
                  std::vector<std::string> items, int16_t& selection, MenuKeyPair& MenuKey);

@@ -26,6 +26,7 @@ uint8_t TitleAt(int16_t x, int16_t y);
 uint8_t NeighbourOf(uint8_t own, uint8_t arrow);
 
 void DrawMenuBar();
+// The title text in code page 437 (Cp437 of the table's Text).
 void DrawMenuTitle(int16_t x1, int16_t x2, uint16_t fill, uint16_t text, const std::string& title);
 void DrawPanelFrame(int16_t left, int16_t top, int16_t right, int16_t lines);
 void ResetMenuBarState();

@@ -1,7 +1,6 @@
 // The two-line message box in the middle of the screen.
 #include "menus/message.hpp"
 
-#include <algorithm>
 #include <string>
 
 #include "frame/wait.hpp"
@@ -9,15 +8,14 @@
 #include "platform/graphics.hpp"
 
 namespace {
-constexpr size_t MaxLine = 255;
 // The widest box that fits on the screen: 8 x 76 + 28 = 636 pixels, from x 1 to 637.
 constexpr size_t MaxShown = 76;
 }  // namespace
 
 void ShowMessage(std::string_view line1, std::string_view line2) {
   // Longer lines are cut so that the box and its text stay on the screen.
-  std::string first(line1.substr(0, std::min(MaxLine, MaxShown)));
-  std::string second(line2.substr(0, std::min(MaxLine, MaxShown)));
+  std::string first(line1.substr(0, MaxShown));
+  std::string second(line2.substr(0, MaxShown));
   int w = 8 * static_cast<int>(first.size());
   if (second.size() > first.size()) w = 8 * static_cast<int>(second.size());
   auto x1 = static_cast<int16_t>((639.0 - w - 28) / 2);  // truncated toward zero

@@ -62,7 +62,8 @@ PcxResult DecodePcx(const PcxSource& source) {
   if (planes == 0 || planes > 4 || bytesPerLine == 0) return PcxNotEga;
 
   static uint8_t chunk[kChunkBytes];
-  uint8_t line[256];
+  // One plane line being decoded, with room for a run that starts near its end.
+  uint8_t line[256 + 64];  // x < 255 before each code, which adds at most 63
   uint32_t j = 0, k = 0, x = 0;
   PortOutWord(0x3C4, kPlaneSelect[0]);
 
@@ -79,28 +80,45 @@ PcxResult DecodePcx(const PcxSource& source) {
     b = chunk[pos++];
     if (pos == avail) {
       got = source.Read(source.Context, chunk, kChunkBytes);
-      if (got < 0) {
-        failed = true;
-        avail = 0;
-      } else {
-        avail = static_cast<uint32_t>(got);
-      }
+      failed = got < 0;
+      avail = failed ? 0 : static_cast<uint32_t>(got);
       pos = 0;
     }
     return true;
   };
-  // Past the end of one plane line: write it out and move to the next plane or scan line.
-  auto nextPlaneLine = [&]() {
-    WriteLine(80 * j, line, bytesPerLine);
-    x = 0;
-    if (++k == planes) {
-      k = 0;
-      ++j;
+  // Writes out every plane line the buffer has completed, moving on a plane or a scan line
+  // each time; what a run put beyond the line's end starts the next one.
+  auto completeLines = [&]() {
+    while (x >= bytesPerLine) {
+      WriteLine(80 * j, line, bytesPerLine);
+      x -= bytesPerLine;
+      std::memmove(line, line + bytesPerLine, x);
+      if (++k == planes) {
+        k = 0;
+        ++j;
+      }
+      PortOutWord(0x3C4, kPlaneSelect[k]);
     }
-    PortOutWord(0x3C4, kPlaneSelect[k]);
   };
 
   while (j <= lastLine) {
+    // Away from the end of the chunk both bytes of a code are at hand and taking them cannot
+    // empty the buffer, so no refill can fall due there.
+    while (pos + 2 < avail) {
+      uint8_t b0 = chunk[pos], b1 = chunk[pos + 1];
+      uint32_t isRun = b0 >= 0xC0;
+      uint32_t count = isRun ? (b0 & 63u) : 1u;
+      uint8_t b = isRun ? b1 : b0;
+      pos += 1 + isRun;
+      line[x] = b;  // x < bytesPerLine here; harmless for a count of 0
+      if (count > 1) std::memset(line + x, b, count);
+      x += count;
+      if (x >= bytesPerLine) {
+        completeLines();
+        if (j > lastLine) break;
+      }
+    }
+    if (j > lastLine) break;
     uint8_t b;
     if (!take(b)) break;
     uint32_t count = 1;
@@ -108,22 +126,12 @@ PcxResult DecodePcx(const PcxSource& source) {
       count = b & 63;
       if (failed || !take(b)) break;  // a count byte whose data byte the file never gave
     }
-    if (count == 1) {
-      line[x] = b;
-      if (++x == bytesPerLine) nextPlaneLine();
-    } else {
-      while (count > 0) {
-        uint32_t n = bytesPerLine - x;
-        if (n > count) n = count;
-        std::memset(line + x, b, n);
-        x += n;
-        count -= n;
-        if (x == bytesPerLine) nextPlaneLine();
-      }
-    }
+    std::memset(line + x, b, count);
+    x += count;
+    completeLines();
     if (failed) break;
   }
-  // A plane line the data ended inside keeps the bytes it was given.
+  // A plane line the data ended inside (or line 350 for a run's surplus) keeps what it got.
   WriteLine(80 * j, line, x);
   return failed ? PcxUnreadable : PcxLoaded;
 }

@@ -39,12 +39,60 @@ bool ReadWord(uint16_t handle, uint16_t& value) {
   return true;
 }
 
+// One walk from the root, a bit a step, the bits given by next(bit) (false: none left). The
+// root is taken as an inner node without the leaf test. False when a step leaves the table or
+// the bits run out; a walk of more steps than the table has words is no path of a tree, so the
+// steps are bounded too. steps returns the bits taken.
+template <typename NextBit>
+bool WalkTree(uint32_t tableEnd, uint32_t maxSteps, NextBit next, uint8_t& symbol, uint32_t& steps) {
+  if (tableEnd < 2) return false;
+  uint32_t node = 0;
+  int16_t value = static_cast<int16_t>(Work.Table[0] | Work.Table[1] << 8);
+  for (steps = 0; steps < maxSteps;) {
+    uint32_t bit;
+    if (!next(bit)) return false;
+    ++steps;
+    int64_t child = static_cast<int64_t>(node) + 2 + (bit ? 0 : value);
+    if (child < 0 || child + 2 > static_cast<int64_t>(tableEnd)) return false;
+    node = static_cast<uint32_t>(child);
+    value = static_cast<int16_t>(Work.Table[node] | Work.Table[node + 1] << 8);
+    if (value >= kLeafThreshold) {
+      symbol = static_cast<uint8_t>(value & 0xFF);
+      return true;
+    }
+  }
+  return false;
+}
+
+// The walks of every 8-bit pattern, worked out once per file: a code of up to 8 bits is then
+// one lookup. Patterns whose walk does not end in a leaf within them take the bit-by-bit walk,
+// which also meets every error where it is.
+struct QuickCode {
+  uint8_t Symbol;
+  uint8_t Bits;  // 0: walk bit by bit
+};
+QuickCode Quick[256];
+
+void BuildQuickCodes() {
+  for (uint32_t pattern = 0; pattern < 256; ++pattern) {
+    uint32_t taken = 0;
+    auto next = [&](uint32_t& bit) {
+      if (taken == 8) return false;
+      bit = (pattern >> (7 - taken++)) & 1;
+      return true;
+    };
+    uint8_t symbol = 0;
+    uint32_t steps = 0;
+    bool leaf = WalkTree(Work.TableCount * 2u, Work.TableCount, next, symbol, steps);
+    Quick[pattern] = leaf ? QuickCode{symbol, static_cast<uint8_t>(steps)} : QuickCode{0, 0};
+  }
+}
+
 // The bit stream of one plane and the output position.
 struct PlaneDecoder {
-  uint32_t BitPos;   // bits taken from PlaneData
-  uint32_t BitEnd;   // 8 x the data length
-  uint32_t TableEnd; // bytes of table in use
-  uint32_t Out;      // offset in segment A000h
+  uint32_t BitPos;  // bits taken from PlaneData
+  uint32_t Length;  // bytes of PlaneData in use
+  uint32_t Out;     // offset in segment A000h
   uint16_t Staged;
 
   void Flush() {
@@ -53,27 +101,26 @@ struct PlaneDecoder {
     Staged = 0;
   }
 
-  // A walk from the root, one bit a step. The root is taken as an inner node without the leaf
-  // test. False when a step leaves the table or the bits run out; a walk longer than the table
-  // has words cannot be a path of a tree, so the steps are bounded too.
   bool Symbol(uint8_t& symbol) {
-    uint32_t node = 0;
-    if (TableEnd < 2) return false;
-    int16_t value = static_cast<int16_t>(Work.Table[0] | Work.Table[1] << 8);
-    for (uint32_t steps = 0; steps < Work.TableCount; ++steps) {
-      if (BitPos >= BitEnd) return false;
-      uint32_t bit = (Work.PlaneData[BitPos >> 3] >> (7 - (BitPos & 7))) & 1;
-      ++BitPos;
-      int64_t child = static_cast<int64_t>(node) + 2 + (bit ? 0 : value);
-      if (child < 0 || child + 2 > static_cast<int64_t>(TableEnd)) return false;
-      node = static_cast<uint32_t>(child);
-      value = static_cast<int16_t>(Work.Table[node] | Work.Table[node + 1] << 8);
-      if (value >= kLeafThreshold) {
-        symbol = static_cast<uint8_t>(value & 0xFF);
+    uint32_t byte = BitPos >> 3;
+    if (byte + 1 < Length) {  // the next 8 bits lie within the data
+      uint32_t pair = static_cast<uint32_t>(Work.PlaneData[byte] << 8 | Work.PlaneData[byte + 1]);
+      const QuickCode& q = Quick[(pair >> (8 - (BitPos & 7))) & 0xFF];
+      if (q.Bits) {
+        BitPos += q.Bits;
+        symbol = q.Symbol;
         return true;
       }
     }
-    return false;
+    const uint32_t bitEnd = Length * 8;
+    auto next = [this, bitEnd](uint32_t& bit) {
+      if (BitPos >= bitEnd) return false;
+      bit = (Work.PlaneData[BitPos >> 3] >> (7 - (BitPos & 7))) & 1;
+      ++BitPos;
+      return true;
+    };
+    uint32_t steps = 0;
+    return WalkTree(Work.TableCount * 2u, Work.TableCount, next, symbol, steps);
   }
 
   bool Plane() {
@@ -105,12 +152,13 @@ bool ReadCompressed(uint16_t handle, uint32_t offset) {
   if (!ReadWord(handle, Work.TableCount)) return false;
   if (Work.TableCount > ScrMaxTableWords) return false;
   if (!ReadExactly(handle, Work.Table, static_cast<uint16_t>(Work.TableCount * 2))) return false;
+  BuildQuickCodes();
   for (uint8_t mask : kPlaneMasks) {
     PortOutWord(0x3C4, static_cast<uint16_t>(mask << 8 | 2));
     if (!ReadWord(handle, Work.DataLength)) return false;
     if (Work.DataLength > ScrMaxPlaneData) return false;
     if (!ReadExactly(handle, Work.PlaneData, Work.DataLength)) return false;
-    PlaneDecoder decoder{0, Work.DataLength * 8u, Work.TableCount * 2u, offset, 0};
+    PlaneDecoder decoder{0, Work.DataLength, offset, 0};
     bool ok = decoder.Plane();
     decoder.Flush();  // what was decoded stays, as it would have been written byte by byte
     if (!ok) return false;

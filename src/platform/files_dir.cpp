@@ -129,8 +129,6 @@ std::string AliasPart(std::string_view s) {
   return DosUpper(out);
 }
 
-std::string DigitsOf(size_t n) { return std::to_string(n); }
-
 struct HostEntry {
   std::string host, cp437;
   bool lossy;
@@ -272,7 +270,7 @@ std::vector<DosEntry> ReadDosDirectory() {
     size_t& next = nextNumber[base.substr(0, 6) + '.' + ext];
     if (next == 0) next = 1;
     for (size_t& number = next;; ++number) {
-      std::string tail = "~" + DigitsOf(number);
+      std::string tail = "~" + std::to_string(number);
       std::string name = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
       if (!ext.empty()) name += "." + ext;
       if (used.insert(name).second) {

@@ -1,27 +1,43 @@
-// Heap blocks with their sizes tracked, so tests can see that a game frees what it allocated.
+// Heap blocks with their sizes tracked, so tests can see that a game frees what it allocated,
+// and so a reset can release what a game stopped in the middle of a menu still held.
 #include "platform/memory.hpp"
 
 #include <cassert>
+#include <unordered_map>
 
 namespace {
+std::unordered_map<uint8_t*, uint16_t>& Live() {
+  static std::unordered_map<uint8_t*, uint16_t> live;
+  return live;
+}
 size_t g_bytes = 0;
-size_t g_blocks = 0;
 }  // namespace
 
 uint8_t* GetMem(uint16_t size) {
+  uint8_t* block = new uint8_t[size ? size : 1]();
+  Live()[block] = size;
   g_bytes += size;
-  ++g_blocks;
-  return new uint8_t[size ? size : 1]();
+  return block;
 }
 
 void FreeMem(uint8_t*& block, uint16_t size) {
   if (!block) return;
-  assert(g_bytes >= size && g_blocks > 0);
-  g_bytes -= size;
-  --g_blocks;
+  auto it = Live().find(block);
+  assert(it != Live().end() && it->second == size);
+  if (it != Live().end()) {
+    g_bytes -= it->second;
+    Live().erase(it);
+  }
+  (void)size;
   delete[] block;
   block = nullptr;
 }
 
+void MemReset() {
+  for (auto& [block, size] : Live()) delete[] block;
+  Live().clear();
+  g_bytes = 0;
+}
+
 size_t MemInUse() { return g_bytes; }
-size_t BlocksInUse() { return g_blocks; }
+size_t BlocksInUse() { return Live().size(); }

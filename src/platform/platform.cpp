@@ -5,6 +5,7 @@
 #include "platform/files.hpp"
 #include "platform/graphics.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/memory.hpp"
 #include "platform/mouse_driver.hpp"
 
 void PlatformReset() {
@@ -14,4 +15,5 @@ void PlatformReset() {
   MouseDriverReset();
   ClockReset();
   FilesReset();
+  MemReset();
 }

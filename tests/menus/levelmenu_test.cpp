@@ -87,7 +87,7 @@ TEST_F(LevelMenuGame, DigitsHighlightTheirItemAndEnterStartsThatLevel) {
 
 TEST_F(LevelMenuGame, DigitsFiveToSevenHighlightTheirItems) {
   ScriptResult r = RunGame("key ENTER\nkey F3\ntype 5\nsnap 5.png\ntype 6\nsnap 6.png\ntype 7\n"
-                           "snap 7.png\n",
+                           "snap 7.png\nkey ESC\n",
                            KeysOnly());
   ASSERT_EQ(r.ExitStatus, 3) << r.Error;
   for (int item = 5; item <= 7; ++item) {
@@ -122,7 +122,7 @@ TEST_F(LevelMenuGame, EscAndF3CloseItAndTheArrowsOpenTheNeighbours) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     ScriptResult r = RunGame(TitleToLevel(1) + "key ESC\nsnap bar.png\nkey F3\nkey " + c.key +
-                                 "\nsnap after.png\n",
+                                 "\nsnap after.png\nkey ESC\n",
                              KeysOnly());
     ASSERT_EQ(r.ExitStatus, 3) << r.Error;
     const ScriptSnap *bar = SnapNamed(r, "bar.png"), *after = SnapNamed(r, "after.png");

@@ -31,7 +31,8 @@ struct ListRun {
 
 // Draws the panel as a caller does and runs the menu with selection 1 and MenuKey (255, 61).
 // pointer: where the mouse rests when the menu opens (with a mouse).
-ListRun RunList(const Geometry& g, const std::string& script, bool mouse, int px = 600, int py = 300) {
+ListRun RunList(const Geometry& g, const std::string& script, bool mouse, int px = 600, int py = 300,
+                bool keepBefore = false) {
   ListRun run;
   run.result = RunEntry(
       [&] {
@@ -49,7 +50,7 @@ ListRun RunList(const Geometry& g, const std::string& script, bool mouse, int px
           Mouse.PointerX = Mouse.PrevPointerX = static_cast<int16_t>(px);
           Mouse.PointerY = Mouse.PrevPointerY = static_cast<int16_t>(py);
         }
-        run.before = SnapNow();
+        if (keepBefore) run.before = SnapNow();
         if (Mouse.MousePresent) ShowPointer(Mouse.PointerX, Mouse.PointerY, ArrowShape);
         int16_t selection = 1;
         MenuKeyPair key{255, 61};
@@ -135,7 +136,7 @@ TEST(ListMenu, MovingTheHighlightRestoresTheOldItemAndInvertsTheNew) {
       if (steps >= g.count) continue;
       std::string script;
       for (int i = 0; i < steps; ++i) script += "key DOWN\n";
-      ListRun run = RunList(g, script, false);  // ends waiting, highlight on item steps + 1
+      ListRun run = RunList(g, script, false, 600, 300, true);  // ends waiting, highlight on item steps + 1
       ASSERT_EQ(run.result.ExitStatus, 3);
       int high = steps + 1;
       SCOPED_TRACE(std::to_string(g.count) + " items, highlight on " + std::to_string(high));

@@ -11,24 +11,24 @@
 #include "pointer/pointer.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/play.hpp"
+#include "support/game_fixtures.hpp"
 #include "support/menu_stage.hpp"
+#include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
 
 namespace {
 
-constexpr const char* Snap = "snap /dev/null";
-
 struct LoopRun {
   ScriptResult result;
-  std::vector<int> tabs;   // the open tab at each snap, and at the end of the script
+  std::vector<int> tabs;   // the menus as the player saw them open, 0 for the bare bar
   bool returned = false;   // the loop handed back to play
   std::string difference;  // the display after the loop against before it
   uint16_t colourAfter = 0;
-  ScriptSnap last;  // the screen at the end of the script
 };
 
 LoopRun RunLoop(const std::string& script, bool mouse, bool puzzle) {
   LoopRun run;
+  RecordTabsAtIdle(true);
   run.result = RunEntry(
       [&] {
         EnterMenuStage();
@@ -41,9 +41,8 @@ LoopRun RunLoop(const std::string& script, bool mouse, bool puzzle) {
         run.difference = DisplayDifference(before, CopyDisplay());
       },
       script, MenuOptions(mouse));
-  for (const ScriptSnap& s : run.result.Snaps) run.tabs.push_back(OpenTab(s));
-  run.tabs.push_back(OpenTab(SnapNow()));
-  run.last = SnapNow();
+  run.tabs = TabsSeen();
+  RecordTabsAtIdle(false);
   return run;
 }
 
@@ -63,12 +62,9 @@ void ExpectDispatch(const std::vector<DispatchCase>& cases) {
       EXPECT_EQ(run.result.ExitStatus, 3) << run.result.Error;
       EXPECT_FALSE(run.returned);
       EXPECT_EQ(run.tabs, c.tabs);
-      run.result.Snaps.push_back(run.last);
-      for (const ScriptSnap& s : run.result.Snaps) {
-        // The bar is up under whatever is open.
-        EXPECT_EQ(CountSnap(s, 520, 13, 639, 13, 0), 120);  // right of any pointer
-        EXPECT_EQ(s.Index(520, 1), 15);
-      }
+      // The bar is still up (right of any pointer).
+      EXPECT_EQ(CountColour(1, 520, 13, 639, 13, 0), 120);
+      EXPECT_EQ(PagePixel(1, 520, 1), 15);
     }
   }
 }
@@ -82,44 +78,85 @@ std::string Lines(std::initializer_list<const char*> lines) {
 TEST(MainMenuLoop, KeysOpenTheirPanelsAndPanelsChain) {
   ExpectDispatch({
       {"", {0}, false},
-      {"key F1", {59}, false},
-      {"key F4", {62}, false},
-      {"key F1\nkey LEFT", {62}, false},
-      {"key F4\nkey RIGHT", {59}, false},
-      {"key F1\nkey F4\nsnap /dev/null\nkey F1", {62, 59}, false},
-      {"key F1\nkey F1", {0}, false},
-      {"key F4\nkey ENTER", {0}, false},
-      {"key F1\nkey ESC", {0}, false},
-      // Help open: letters and up/down keep it; the bar ignores arrows, digits and letters.
-      {"key F1\nkey a\nkey UP\nkey F5", {59}, false},
+      {"key F1", {0, 59}, false},
+      {"key F4", {0, 62}, false},
+      {"key F1\nkey LEFT", {0, 59, 62}, false},
+      {"key F4\nkey RIGHT", {0, 62, 59}, false},
+      {"key F1\nkey F4\nkey F1", {0, 59, 62, 59}, false},
+      {"key F1\nkey F1", {0, 59, 0}, false},
+      {"key F4\nkey ENTER", {0, 62, 0}, false},
+      {"key F1\nkey ESC", {0, 59, 0}, false},
+      // Help open: letters, up and other F-keys keep it; the bar ignores arrows, digits, letters.
+      {"key F1\nkey a\nkey UP\nkey F5", {0, 59}, false},
       {"key LEFT\nkey RIGHT\nkey 5\nkey a\nkey F5\nkey ENTER", {0}, false},
       // ESC and the right button before any puzzle are ignored; a click then opens at once.
-      {"key ESC\nsnap /dev/null\nkey F1", {0, 59}, false},
-      {"key ESC\nclick left 20 5", {59}, true},
-      {"key ENTER\nclick left 20 5", {59}, true},
-      {"click right\nsnap /dev/null\nclick left 20 5", {0, 59}, true},
+      {"key ESC\nkey F1", {0, 59}, false},
+      {"key ESC\nclick left 20 5", {0, 59}, true},
+      {"key ENTER\nclick left 20 5", {0, 59}, true},
+      {"click right\nclick left 20 5", {0, 59}, true},
   });
 }
 
 TEST(MainMenuLoop, ClicksOnTheBarOpenTheTitleUnderThem) {
   ExpectDispatch({
       {"click left 14 5", {0}, true},
-      {"click left 15 5", {59}, true},
-      {"click left 103 5", {59}, true},
+      {"click left 15 5", {0, 59}, true},
+      {"click left 103 5", {0, 59}, true},
       {"click left 104 5", {0}, true},
-      {"click left 20 11", {59}, true},
+      {"click left 20 11", {0, 59}, true},
       {"click left 20 12", {0}, true},
-      {"click left 431 0", {62}, true},
+      {"click left 431 0", {0, 62}, true},
       {"click left 496 5", {0}, true},
       // A click on another title while a panel is open closes it and opens that one.
-      {"key F1\nclick left 440 5", {62}, true},
-      {"click left 20 5\nclick left 440 5", {62}, true},
-      {"click left 440 5\nclick left 20 5", {59}, true},
+      {"key F1\nclick left 440 5", {0, 59, 62}, true},
+      {"click left 20 5\nclick left 440 5", {0, 59, 62}, true},
+      {"click left 440 5\nclick left 20 5", {0, 62, 59}, true},
       // The panel's own title closes it.
-      {"click left 20 5\nclick left 20 5", {0}, true},
+      {"click left 20 5\nclick left 20 5", {0, 59, 0}, true},
       // The press acts where the pointer was before it, not where the mouse is at the release.
-      {"move 20 5\npress left\nmove 200 200\nrelease left", {59}, true},
+      {"move 20 5\npress left\nmove 200 200\nrelease left", {0, 59}, true},
   });
+}
+
+TEST(MainMenuLoop, PictureAndLevelMenusChainLikeThePanels) {
+  ScopedTempDir dir;
+  WritePcxPicture("A", FlatPicture(2));  // the picture menu lists one picture
+  // Each script closes the last menu again: their saved areas are freed.
+  ExpectDispatch({
+      {"key F2\nkey ESC", {0, 60, 0}, false},
+      {"key F3\nkey ESC", {0, 61, 0}, false},
+      {"key F2\nkey F2", {0, 60, 0}, false},
+      {"key F3\nkey F3", {0, 61, 0}, false},
+      {"key F1\nkey RIGHT\nkey ESC", {0, 59, 60, 0}, false},
+      {"key F4\nkey LEFT\nkey ESC", {0, 62, 61, 0}, false},
+      {"key F1\nkey F3\nkey ESC", {0, 59, 61, 0}, false},
+      {"key F2\nkey LEFT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey ESC", {0, 60, 59, 60, 61, 62, 0}, false},
+      {"key F3\nkey RIGHT\nkey RIGHT\nkey LEFT\nkey ESC", {0, 61, 62, 59, 62, 0}, false},
+      {"key F1\nclick left 300 5\nkey ESC", {0, 59, 61, 0}, true},
+      {"click left 20 5\nclick left 150 5\nclick left 300 5\nkey ESC", {0, 59, 60, 61, 0}, true},
+  });
+}
+
+TEST(MainMenuLoop, ALevelChosenEndsTheLoopWithTheBoardLeftUnderTheBar) {
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "mouse" : "no mouse");
+    bool returned = false, boardShown = false;
+    ScriptResult r = RunEntry(
+        [&] {
+          EnterMenuStage();  // page 0 holds the picture
+          Game.PictureLoaded = true;
+          MainMenuLoop();
+          returned = true;
+          boardShown = BoardShowsItsNumbers(NoisePicture(7));
+        },
+        // ESC is ignored while a picture but no puzzle exists.
+        "key ESC\nkey F3\nkey 1\nkey ENTER", MenuOptions(mouse));
+    EXPECT_EQ(r.ExitStatus, 0) << r.Error;
+    EXPECT_TRUE(returned);
+    EXPECT_TRUE(Game.LevelChosen && Game.PuzzleReady);
+    EXPECT_EQ(Game.GridCols, 8);
+    EXPECT_TRUE(boardShown);  // the strip was not put back over the new board
+  }
 }
 
 TEST(MainMenuLoop, EscOrRightButtonWithAPuzzleLeavesAndRestoresTheStrip) {
@@ -161,7 +198,7 @@ TEST(MainMenuLoop, EntryClearsTheLastRunsFlags) {
         returned = true;
         lastKey = Play.LastKey;
       },
-      Lines({Snap, "key ESC"}), MenuOptions(true));
+      Lines({"snap /dev/null", "key ESC"}), MenuOptions(true));
   EXPECT_EQ(r.ExitStatus, 0) << r.Error;
   EXPECT_TRUE(returned);
   EXPECT_EQ(r.Snaps.size(), 1u);
@@ -181,7 +218,7 @@ TEST(MainMenuLoop, PointerIsShownOnTheBarAndGoneAfterwards) {
         blocksAfter = BlocksInUse();
         yellowOpen = CountColour(1, 0, 0, 639, 349, 14);
       },
-      Lines({"move 500 300", Snap, "key F1", "move 200 60", Snap, "key ESC", "key ESC"}),
+      Lines({"move 500 300", "snap /dev/null", "key F1", "move 200 60", "snap /dev/null", "key ESC", "key ESC"}),
       MenuOptions(true));
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
   ASSERT_EQ(r.Snaps.size(), 2u);
@@ -193,6 +230,42 @@ TEST(MainMenuLoop, PointerIsShownOnTheBarAndGoneAfterwards) {
   EXPECT_EQ(yellowOpen, 0);
   // MenuBarSave is the one block the loop keeps.
   EXPECT_LE(blocksAfter, blocksBefore + 1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(MainMenuLoop, FromPlayEscBringsUpTheBarAndTheSecondEscPutsTheBoardBack) {
+  ScopedTempDir dir;
+  WritePcxPicture("A", ColourfulPicture());
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "mouse" : "no mouse");
+    ScriptResult r = RunGame(Lines({
+                                 "key ENTER",  // the title
+                                 "key F2", "key ENTER",   // picture 1
+                                 "key ESC",               // ignored: no puzzle yet
+                                 "key F3", "key ENTER",   // level 1: a new game
+                                 "snap /dev/null",        // in play
+                                 "key ESC", "snap /dev/null",  // the bar over the board
+                                 "key F1", "key ESC",
+                                 "key ESC",  // back to play
+                             }),
+                             MenuOptions(mouse));
+    EXPECT_EQ(r.ExitStatus, 3) << r.Error;  // playing when the script ends
+    EXPECT_EQ(r.StepsLeft, 0u);
+    ASSERT_EQ(r.Snaps.size(), 2u);
+    const ScriptSnap& play = r.Snaps[0];
+    const ScriptSnap& menu = r.Snaps[1];
+    EXPECT_EQ(play.ShownPage, 1);
+    EXPECT_EQ(menu.ShownPage, 1);
+    EXPECT_EQ(OpenTab(menu), 0);
+    EXPECT_EQ(CountSnap(menu, 20, 13, 639, 13, 0), 620);  // left of it the pointer may rest
+    EXPECT_EQ(CountSnap(menu, 20, 0, 639, 2, 15), 620 * 3);
+    EXPECT_FALSE(SnapDiffers(menu, play.Indices, 0, 17, 639, 349));
+    // Back in play: the board exactly as it was.
+    EXPECT_EQ(SnapNow().Indices, play.Indices);
+  }
 }
 
 }  // namespace

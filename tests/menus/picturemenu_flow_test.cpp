@@ -9,7 +9,9 @@
 
 #include "pictures/picture.hpp"
 #include "pictures/picture_files.hpp"
+#include "menus/menubar.hpp"
 #include "platform/cp437.hpp"
+#include "platform/memory.hpp"
 #include "puzzle/board.hpp"
 #include "support/menu_stage.hpp"
 #include "support/picmenu_text.hpp"
@@ -221,6 +223,26 @@ TEST_F(PictureMenuFlow, AClickOnAnItemLoadsItWithThePointerKeptOffThePicture) {
     for (int x = 180; x < 196; ++x) clean = clean && r.Snaps[0].Index(x, y) == 3;
   EXPECT_TRUE(clean);
   EXPECT_EQ(r.Snaps[0].ShownPage, 0);
+}
+
+TEST_F(PictureMenuFlow, AChoiceDiscardsTheBoardEvenWhenThePictureFailsToLoad) {
+  WritePcxPicture("A", ColourfulPicture());
+  std::filesystem::create_directory("B.PCX");
+  // A, level 1, play; ESC back to the bar; then B, which cannot be loaded.
+  ScriptResult r = RunGame(std::string(OpenMenu) +
+                               "key ENTER\nkey F3\nkey ENTER\nsnap board.png\nkey ESC\n"
+                               "key F2\nkey 2\nkey ENTER\nkey ENTER\nsnap after.png\n",
+                           KeysOnly());
+  ASSERT_EQ(r.Snaps.size(), 2u) << r.Error;
+  EXPECT_EQ(r.Snaps[0].ShownPage, 1);  // the board was in play
+  EXPECT_EQ(Picture.PictureName, "B");
+  EXPECT_TRUE(Game.BoardEmpty);
+  EXPECT_FALSE(Game.PictureLoaded);
+  EXPECT_FALSE(Game.PuzzleReady);
+  // Only the bar's strip is still held: every piece's block was released.
+  EXPECT_EQ(BlocksInUse(), 1u);
+  EXPECT_EQ(MemInUse(), MenuBar.MenuBarSaveSize);
+  ExpectPictureUnderBar(r.Snaps[1], FlatPicture(0));
 }
 
 }  // namespace

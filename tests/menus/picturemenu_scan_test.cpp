@@ -51,6 +51,13 @@ TEST(PictureScan, TheDotSortsBeforeLettersAndCaseIsDos) {
   EXPECT_EQ(Scanned(), (std::vector<std::string>{"A.PCX", "AB.PCX", "AB.SCR", "ABC.PCX", "AB~1.PCX"}));
 }
 
+TEST(PictureScan, CodePageLettersSortAfterAscii) {
+  PictureDir dir;
+  for (const char* n : {"\xc3\xb6ga.pcx", "zebra.pcx", "\xc3\x85R.SCR"}) Touch(n);  // öga, År
+  // Code page 437: Å is 8Fh, Ö is 99h; bytes compare unsigned.
+  EXPECT_EQ(Scanned(), (std::vector<std::string>{"ZEBRA.PCX", "\x8FR.SCR", "\x99GA.PCX"}));
+}
+
 TEST(PictureScan, ADirectoryNamedLikeAPictureIsListed) {
   PictureDir dir;
   std::filesystem::create_directory("Pics.pcx");

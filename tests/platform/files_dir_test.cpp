@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -148,6 +149,36 @@ TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
   // Neither spelt so: host byte order decides, the same on every file system.
   EXPECT_EQ(Contents("B.PCX"), "b2");
   EXPECT_EQ(Contents("B~1.PCX"), "b1");
+}
+
+TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {
+  PictureDir dir;
+  std::mt19937 random(1234);
+  const std::string alphabet = "abcXYZ09._~ +-\xc3\xb6\xe9\x01\x7f\xff";
+  std::set<std::string> hosts;
+  for (int i = 0; i < 120; ++i) {
+    std::string name;
+    int length = 1 + static_cast<int>(random() % 14);
+    for (int k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
+    if (name == "." || name == ".." || !hosts.insert(name).second) continue;
+    Touch(name, name);
+  }
+  std::vector<DosEntry> entries = ReadDosDirectory();
+  ASSERT_EQ(entries.size(), hosts.size());
+  std::set<std::string> names;
+  for (const DosEntry& e : entries) {
+    EXPECT_TRUE(names.insert(e.Name).second) << e.Name;
+    size_t dot = e.Name.find('.');
+    EXPECT_LE(dot == std::string::npos ? e.Name.size() : dot, 8u) << e.Name;
+    if (dot != std::string::npos) {
+      EXPECT_LE(e.Name.size() - dot - 1, 3u) << e.Name;
+      EXPECT_EQ(e.Name.find('.', dot + 1), std::string::npos) << e.Name;
+      EXPECT_GT(dot, 0u) << e.Name;
+    }
+    for (unsigned char c : e.Name) EXPECT_TRUE(c >= 0x20 && c != 0x7F) << e.Name;
+    EXPECT_EQ(e.Name, DosUpper(e.Name));
+    EXPECT_EQ(Contents(e.Name), e.Host) << e.Name;
+  }
 }
 
 TEST(FilesNames, AFifoNamedLikeAPictureDoesNotHangTheOpen) {

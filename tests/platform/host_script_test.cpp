@@ -110,6 +110,8 @@ TEST_F(ScriptRun, ExitStatuses) {
   ScriptOptions small;
   small.HangPolls = 5000;
   small.HangDelayMs = 10000;
+  ScriptOptions slow;
+  slow.HangSeconds = 0.05;
   ScriptOptions bad_clock;
   bad_clock.Clock = "12:60:00";
   ScriptOptions bad_tones;
@@ -128,6 +130,12 @@ TEST_F(ScriptRun, ExitStatuses) {
            KeyPressed();
          }
        }, "", small, 4},
+      {"draws slowly every poll", [] {
+         for (uint8_t v = 0;; ++v) {
+           for (uint32_t i = 0; i < 2000; ++i) EgaWriteByte(i, v);
+           KeyPressed();
+         }
+       }, "", slow, 4},
       {"delays forever", [] {
          for (;;) Delay(50);
        }, "", small, 4},
@@ -159,6 +167,27 @@ TEST_F(ScriptRun, KeysArriveOneAtEachIdlePoint) {
   EXPECT_EQ(g_keys, (std::vector<int>{13, 0, 72, 0, 72, 'h', 0x86, 0, 59}));
   EXPECT_FALSE(g_key_behind);
   EXPECT_EQ(r.StepsLeft, 0u);
+}
+
+TEST_F(ScriptRun, PressesNotTakenAreLeftOver) {
+  auto two_keys = [] {
+    ReadKey();
+    ReadKey();
+  };
+  struct Case {
+    const char* script;
+    size_t left;
+  } cases[] = {
+      {"key a 5\n", 3},
+      {"type abcd\nkey ESC\n", 3},
+      {"key a\nkey b\nclick left 1 1\n", 3},  // the click's move, press and release
+      {"key a 100000\n", 99998},
+  };
+  for (const Case& c : cases) {
+    ScriptResult r = RunEntry(two_keys, c.script);
+    EXPECT_EQ(r.ExitStatus, 0) << c.script;
+    EXPECT_EQ(r.StepsLeft, c.left) << c.script;
+  }
 }
 
 TEST_F(ScriptRun, EachStepOfAClickIsSeenAtItsOwnIdlePoint) {
@@ -241,6 +270,11 @@ TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
   EXPECT_EQ(r.Snaps[1].Index(8, 2), 0);
   EXPECT_EQ(r.Snaps[2].ShownPage, 0);
   EXPECT_EQ(r.Snaps[2].Index(0, 0), 0);
+  // The snap's colours are the page as the display shows it.
+  std::vector<uint32_t> shown(640 * 350);
+  EgaRenderPage(1, shown.data());
+  for (uint32_t& p : shown) p &= 0xFFFFFF;
+  EXPECT_EQ(shown, r.Snaps[1].Rgb);
 
   // The file, read by a peer, holds the same pixels through the palette.
   int w = 0, h = 0;
@@ -251,6 +285,34 @@ TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
   EXPECT_EQ(rgb, r.Snaps[1].Rgb);
   EXPECT_EQ(rgb[2 * 640 + 0], 0xFFFFFFu);
   EXPECT_EQ(rgb[2 * 640 + 8], 0x000000u);
+}
+
+TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
+  // Odd sizes and more than one stored deflate block (RGB: 3 x 200 x 200 bytes > 64 KiB).
+  struct Case {
+    int w, h;
+  } cases[] = {{1, 1}, {3, 2}, {640, 350}, {200, 200}};
+  uint32_t palette[16];
+  for (int i = 0; i < 16; ++i) palette[i] = EgaRgb(static_cast<uint8_t>(i * 4 + 3));
+  for (const Case& c : cases) {
+    std::vector<uint8_t> idx(static_cast<size_t>(c.w) * c.h);
+    std::vector<uint32_t> rgb(idx.size()), want(idx.size());
+    for (size_t i = 0; i < idx.size(); ++i) {
+      idx[i] = static_cast<uint8_t>((i * 7 + i / c.w) % 16);
+      want[i] = palette[idx[i]];
+      rgb[i] = static_cast<uint32_t>(i * 2654435761u) & 0xFFFFFF;
+    }
+    ASSERT_TRUE(WritePng16("i.png", c.w, c.h, idx.data(), palette));
+    ASSERT_TRUE(WritePng("c.png", c.w, c.h, rgb.data()));
+    int w, h;
+    std::vector<uint32_t> got;
+    ASSERT_TRUE(ReadPngWithPeer("i.png", w, h, got)) << c.w << "x" << c.h;
+    EXPECT_EQ(w, c.w);
+    EXPECT_EQ(h, c.h);
+    EXPECT_EQ(got, want) << c.w << "x" << c.h;
+    ASSERT_TRUE(ReadPngWithPeer("c.png", w, h, got)) << c.w << "x" << c.h;
+    EXPECT_EQ(got, rgb) << c.w << "x" << c.h;
+  }
 }
 
 TEST_F(ScriptRun, SnapUsesThePaletteInForce) {

@@ -12,6 +12,7 @@
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/program.hpp"
+#include "support/support.hpp"
 
 namespace {
 
@@ -179,6 +180,7 @@ TEST_F(SdlWindow, OpensShowsThePageAndCloses) {
   ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
   ASSERT_NE(host.Window(), nullptr);
   EXPECT_TRUE(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_RESIZABLE);
+  EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);  // only the program's own pointer shows
   SetHost(&host);
 
   // Page 0 in colour 12, the top-left 8 x 8 in colour 15; shown through the palette.
@@ -366,9 +368,17 @@ TEST_F(SdlWindow, GameRunsInTheWindowAndEndsWhenClosed) {
 
 TEST_F(SdlWindow, NoDisplayMeansTheAdapterTestFails) {
   setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-  SdlHost host;
-  EXPECT_FALSE(host.OpenDisplay());
-  EXPECT_EQ(host.Window(), nullptr);
+  {
+    SdlHost host;
+    EXPECT_FALSE(host.OpenDisplay());
+    EXPECT_EQ(host.Window(), nullptr);
+  }
+  // The program: the refusal line on the terminal, exit code 0.
+  ScopedTempDir dir;
+  int status = -1;
+  std::string out = RunCommand(std::string(MIRAKO_BINARY_DIR) + "/mirako 2>/dev/null", &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(out, "MIRAKO behöver grafikkort för EGA eller VGA för att kunna köras.\n");
   UseDummyDrivers();
 }
 

@@ -94,6 +94,12 @@ TEST_F(SaveGame, SavedAndLoadedAgainEveryLevelShowsTheSameBoard) {
     ASSERT_TRUE(before && after);
     EXPECT_EQ(after->ShownPage, 1);
     EXPECT_TRUE(SameIndices(*before, *after));  // the same pieces and the frame at cell (0, 0)
+
+    // One line end after the last number, as an editor may leave it, reads the same.
+    WriteFileBytes("MIRAKO.SAV", ReadFileBytes("MIRAKO.SAV") + "\r\n");
+    ASSERT_EQ(RunGame("key ENTER\nkey F3\ntype 5\nkey ENTER\n", KeysOnly()).ExitStatus, 3);
+    EXPECT_FALSE(Game.BoardEmpty);
+    EXPECT_EQ(BoardNumbers(), numbers);
   }
 }
 
@@ -227,21 +233,20 @@ TEST_F(SaveGame, ARefusedFileLeavesTheGameAsItWas) {
       {"nothing at all", ""},
       {"far too long", text + std::string(70000, ' ')},
   };
+  // The runner's clock starts alike every run, so the same road deals the same board.
+  ASSERT_EQ(RunGame(TitleToLevel(1), KeysOnly()).ExitStatus, 3);
+  const std::vector<int16_t> dealt = BoardNumbers();
   for (const auto& [what, file] : cases) {
     SCOPED_TRACE(what);
     WriteFileBytes("MIRAKO.SAV", file);
-    ScriptResult r = RunGame(TitleToLevel(1) + "snap board.png 1\n" + LoadFromPlay +
-                                 "snap message.png\nkey ENTER\nkey ESC\nsnap back.png\n",
+    ScriptResult r = RunGame(TitleToLevel(1) + LoadFromPlay + "snap message.png\nkey ENTER\nkey ESC\n",
                              KeysOnly());
     ASSERT_EQ(r.ExitStatus, 3) << r.Error;
     EXPECT_TRUE(Game.LoadFailed);
     EXPECT_FALSE(Game.BoardEmpty);
-    EXPECT_EQ(Game.PieceCount, 40);
     EXPECT_EQ(Picture.PictureName, "BILD");
-    EXPECT_TRUE(BoardShowsItsNumbers(Colourful()));
-    const ScriptSnap *board = SnapNamed(r, "board.png"), *back = SnapNamed(r, "back.png");
-    ASSERT_TRUE(board && back);
-    EXPECT_TRUE(SameIndices(*board, *back));
+    EXPECT_EQ(BoardNumbers(), dealt);
+    EXPECT_TRUE(BoardShowsItsNumbers(Colourful()));  // back in play, the board whole on screen
     EXPECT_TRUE(MessageShown(*SnapNamed(r, "message.png"),
                              Cp437("MIRAKO.SAV är inte ett sparat pussel."), Enter()));
   }
@@ -305,18 +310,14 @@ TEST_F(SaveGame, AFailedSaveKeepsTheOldFileByteForByte) {
           FileFault = fault;
           RunMirako();
         },
-        TitleToLevel(2) + "snap board.png 1\n" + SaveFromPlay +
-            "snap message.png\nkey ENTER\nkey ESC\nsnap back.png\n",
-        KeysOnly());
+        TitleToLevel(2) + SaveFromPlay + "snap message.png\nkey ENTER\nkey ESC\n", KeysOnly());
     fs::permissions("MIRAKO.SAV", fs::perms::owner_write, fs::perm_options::add);
     ASSERT_EQ(r.ExitStatus, 3) << r.Error;
     EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), old);
     EXPECT_TRUE(NoTemporaryLeft());
     EXPECT_EQ(Game.GridCols, 10);
     EXPECT_FALSE(Game.BoardEmpty);
-    const ScriptSnap *board = SnapNamed(r, "board.png"), *back = SnapNamed(r, "back.png");
-    ASSERT_TRUE(board && back);
-    EXPECT_TRUE(SameIndices(*board, *back));
+    EXPECT_TRUE(BoardShowsItsNumbers(Colourful()));  // the game goes on
     EXPECT_TRUE(MessageShown(*SnapNamed(r, "message.png"), "Pusslet kunde inte sparas.", Enter()));
   }
 }

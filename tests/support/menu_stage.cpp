@@ -97,6 +97,30 @@ int OpenTab(const ScriptSnap& snap) {
   return found;
 }
 
+int OpenTabNow() {
+  ScriptSnap s;
+  s.Indices.assign(static_cast<size_t>(EgaWidth) * EgaHeight, 0);
+  for (const MenuTitle& t : MenuTitles)
+    for (int x : {t.TabX1, t.TabX2})
+      for (int y : {1, 12}) s.Indices[y * EgaWidth + x] = EgaPixel(Ega.VisualPage & 1, x, y);
+  return OpenTab(s);
+}
+
+namespace {
+std::vector<int> g_tabs;
+void NoteTab() {
+  int tab = OpenTabNow();
+  if (g_tabs.empty() || g_tabs.back() != tab) g_tabs.push_back(tab);
+}
+}  // namespace
+
+void RecordTabsAtIdle(bool on) {
+  g_tabs.clear();
+  SetScriptIdleHook(on ? NoteTab : nullptr);
+}
+
+std::vector<int> TabsSeen() { return g_tabs; }
+
 int CountSnap(const ScriptSnap& snap, int x1, int y1, int x2, int y2, uint8_t colour) {
   int n = 0;
   for (int y = y1; y <= y2; ++y)

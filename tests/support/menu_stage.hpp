@@ -29,6 +29,14 @@ ScriptSnap SnapNow(int page = 1);
 // The menu whose title tab is drawn open (black) in the snap: its scan code, 0 for none,
 // -1 for more than one.
 int OpenTab(const ScriptSnap& snap);
+// The same on the visible page now.
+int OpenTabNow();
+
+// While on, every idle point of a script run notes the open tab; TabsSeen gives the notes with
+// repeats folded: the menus in the order the player saw them, 0 for the bare bar.
+void RecordTabsAtIdle(bool on);
+std::vector<int> TabsSeen();
+
 // Pixels of a colour in a rectangle of a snap (corners included).
 int CountSnap(const ScriptSnap& snap, int x1, int y1, int x2, int y2, uint8_t colour);
 // Whether a snap differs from page indices anywhere in the rectangle.

@@ -177,6 +177,8 @@ inline int Nearest(const Rgb* colours, float r, float g, float b) {
   return best;
 }
 
+constexpr float kSlack = 0.1f;
+
 // Serpentine Floyd-Steinberg in linear light on a w x h region with row stride `stride`.
 void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteColours& p, uint8_t* out,
                    int outStride) {
@@ -191,9 +193,11 @@ void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteC
       int x = ltr ? n : w - 1 - n;
       const float* s = linear + (static_cast<size_t>(y) * stride + x) * 3;
       float* e = cur + (x + 1) * 3;
-      float r = std::clamp(s[0] + e[0], p.Low.R, p.High.R);
-      float g = std::clamp(s[1] + e[1], p.Low.G, p.High.G);
-      float b = std::clamp(s[2] + e[2], p.Low.B, p.High.B);
+      // Bounded a little beyond the palette's range: enough to keep the tone of dark and light
+      // areas, not so much that error piles up where no colour can ever pay it back.
+      float r = std::clamp(s[0] + e[0], p.Low.R - kSlack, p.High.R + kSlack);
+      float g = std::clamp(s[1] + e[1], p.Low.G - kSlack, p.High.G + kSlack);
+      float b = std::clamp(s[2] + e[2], p.Low.B - kSlack, p.High.B + kSlack);
       // The error travels in linear light; the choice is made as the eye ranks colours, which
       // keeps dark areas from being dotted with far brighter colours.
       int c = Nearest(p.Gamma, GammaOf(r), GammaOf(g), GammaOf(b));
@@ -524,16 +528,22 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
     if (!improved) break;
   }
 
-  // The choice must hold on the whole picture, not just the samples.
-  uint8_t chosen[16];
-  ArrangePalette(current, chosen);
-  std::vector<uint8_t> a(N), b(N);
-  DitherToPalette(linear, chosen, dither, a.data());
-  DitherToPalette(linear, StandardEgaPalette, dither, b.data());
-  if (DitheredError(linear, chosen, a.data()) <= DitheredError(linear, StandardEgaPalette, b.data()))
-    std::memcpy(palette, chosen, 16);
-  else
-    std::memcpy(palette, StandardEgaPalette, 16);
+  // The choice must hold on the whole picture, not just the samples: the searched palette, the
+  // most used colours and the standard palette, measured in full.
+  std::vector<uint8_t> scratchFull(N);
+  double bestError = 0;
+  bool first = true;
+  for (const std::vector<int>* c : {&current, &frequent, &standard}) {
+    uint8_t arranged[16];
+    ArrangePalette(*c, arranged);
+    DitherToPalette(linear, arranged, dither, scratchFull.data());
+    double e = DitheredError(linear, arranged, scratchFull.data());
+    if (first || e < bestError) {
+      bestError = e;
+      std::memcpy(palette, arranged, 16);
+      first = false;
+    }
+  }
 }
 
 EgaImage ConvertToEga(const RgbImage& source, const ConvertOptions& options) {

@@ -5,6 +5,9 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -143,7 +146,16 @@ std::string LoadImageFile(const std::string& path, RgbImage& image) {
     IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
     initialised = true;
   }
+  // The codec libraries print their own warnings (colour profiles, stray bytes) on stderr; the
+  // tool reports in one line of its own, so they are silenced while decoding.
+  std::fflush(stderr);
+  int savedErr = dup(2);
+  int devNull = open("/dev/null", O_WRONLY);
+  if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
   SDL_Surface* loaded = IMG_Load(path.c_str());
+  if (savedErr >= 0 && devNull >= 0) dup2(savedErr, 2);
+  if (savedErr >= 0) close(savedErr);
+  if (devNull >= 0) close(devNull);
   if (loaded == nullptr) {
     std::string why = IMG_GetError();
     return "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TIFF)" + (why.empty() ? "" : ": " + why);

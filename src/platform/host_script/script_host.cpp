@@ -2,6 +2,7 @@
 #include "platform/host_script/script_host.hpp"
 
 #include <cctype>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,13 @@ namespace {
 constexpr uint32_t DayMs = 24u * 3600u * 1000u;
 constexpr long MaxCount = 100000;  // key NAME COUNT: more is surely a mistake
 
+// One command of the script; a key with a count, or typed text, is one press per idle point.
 struct Step {
-  enum Kind { Key, Move, Button, Snap } kind;
+  enum Kind { Key, Text, Move, Button, Snap } kind;
   int line = 0;
   uint8_t ch = 0, scan = 0;
+  size_t count = 1;  // key presses
+  std::string text;  // typed text, code page 437
   int x = 0, y = 0;
   uint16_t bit = 0;
   bool down = false;
@@ -100,18 +104,16 @@ std::string Parse(const std::string& script, std::vector<Step>& steps) {
       long count = 1;
       if (w.size() == 3 && !ParseInt(w[2], 1, MaxCount, count)) return bad("bad count");
       s.kind = Step::Key;
-      for (long i = 0; i < count; ++i) steps.push_back(s);
+      s.count = static_cast<size_t>(count);
+      steps.push_back(s);
     } else if (cmd == "type") {
       size_t from = raw.find_first_not_of(" \t", first + 4);
       if (from == std::string::npos) return bad("expected type TEXT");
-      std::string text = Cp437(raw.substr(from));
-      s.kind = Step::Key;
-      for (char c : text) {
-        s.ch = static_cast<uint8_t>(c);
-        s.scan = 0;
-        if (s.ch == 0) return bad("NUL in text");
-        steps.push_back(s);
-      }
+      s.kind = Step::Text;
+      s.text = Cp437(raw.substr(from));
+      if (s.text.find('\0') != std::string::npos) return bad("NUL in text");
+      s.count = s.text.size();
+      steps.push_back(s);
     } else if (cmd == "move") {
       long x, y;
       if (w.size() != 3 || !ParseInt(w[1], -32768, 32767, x) || !ParseInt(w[2], -32768, 32767, y))
@@ -188,15 +190,24 @@ class ScriptHost : public Host {
     ++result_.IdlePoints;
     polls_ = 0;
     delayed_ = 0;
+    idle_at_ = std::chrono::steady_clock::now();
     if (g_idle_hook) g_idle_hook();
     while (next_ < steps_.size()) {
-      const Step& s = steps_[next_++];
+      const Step& s = steps_[next_];
+      size_t part = part_++;
+      if (part_ >= s.count) {
+        ++next_;
+        part_ = 0;
+      }
       switch (s.kind) {
         case Step::Snap:
           TakeSnap(s);
           continue;  // no input: the program is still idle, go on to the next step
         case Step::Key:
           KeyboardPush(s.ch, s.scan);
+          return;
+        case Step::Text:
+          KeyboardPush(static_cast<uint8_t>(s.text[part]), 0);
           return;
         case Step::Move:
           MouseDriverMotion(s.x, s.y);
@@ -212,6 +223,12 @@ class ScriptHost : public Host {
 
   void PumpEvents() override {
     if (++polls_ > options_.HangPolls) throw ScriptHung{};
+    // A loop that draws a lot each pass reaches the poll bound only slowly: look at the clock too.
+    if (options_.HangSeconds > 0 && polls_ % 1024 == 0 &&
+        std::chrono::steady_clock::now() - idle_at_ >
+            std::chrono::duration<double>(options_.HangSeconds)) {
+      throw ScriptHung{};
+    }
   }
 
   void Sleep(uint32_t ms) override {
@@ -238,7 +255,11 @@ class ScriptHost : public Host {
     }
   }
 
-  size_t StepsLeft() const { return steps_.size() - next_; }
+  size_t StepsLeft() const {
+    size_t left = 0;
+    for (size_t i = next_; i < steps_.size(); ++i) left += steps_[i].count;
+    return left - (next_ < steps_.size() ? part_ : 0);
+  }
 
  private:
   void TakeSnap(const Step& s) {
@@ -249,15 +270,25 @@ class ScriptHost : public Host {
     snap.ShownPage = s.page < 0 ? (Ega.VisualPage & 1) : s.page;
     snap.Rgb.resize(EgaWidth * EgaHeight);
     snap.Indices.resize(EgaWidth * EgaHeight);
-    EgaRenderPage(snap.ShownPage, snap.Rgb.data());
-    for (uint32_t& p : snap.Rgb) p &= 0xFFFFFFu;
-    for (int y = 0; y < EgaHeight; ++y) {
-      for (int x = 0; x < EgaWidth; ++x) {
-        snap.Indices[static_cast<size_t>(y) * EgaWidth + x] = EgaPixel(snap.ShownPage, x, y);
+    // Colour indices straight from the four planes, eight pixels a byte, MSB leftmost.
+    const uint32_t base = EgaPageOffset[snap.ShownPage];
+    for (uint32_t i = 0; i < EgaPageBytes; ++i) {
+      uint8_t b0 = Ega.Planes[0][base + i], b1 = Ega.Planes[1][base + i];
+      uint8_t b2 = Ega.Planes[2][base + i], b3 = Ega.Planes[3][base + i];
+      uint8_t* out = &snap.Indices[static_cast<size_t>(i) * 8];
+      for (int k = 0; k < 8; ++k) {
+        int bit = 7 - k;
+        out[k] = static_cast<uint8_t>(((b0 >> bit) & 1) | ((b1 >> bit) & 1) << 1 |
+                                      ((b2 >> bit) & 1) << 2 | ((b3 >> bit) & 1) << 3);
       }
     }
-    for (int i = 0; i < 16; ++i) snap.Palette[i] = Ega.Palette[i];
-    if (!WritePng(s.file, EgaWidth, EgaHeight, snap.Rgb.data())) {
+    uint32_t colours[16];
+    for (int i = 0; i < 16; ++i) {
+      snap.Palette[i] = Ega.Palette[i];
+      colours[i] = EgaRgb(Ega.Palette[i]);
+    }
+    for (size_t i = 0; i < snap.Indices.size(); ++i) snap.Rgb[i] = colours[snap.Indices[i]];
+    if (!WritePng16(s.file, EgaWidth, EgaHeight, snap.Indices.data(), colours)) {
       throw ScriptFailed{"line " + std::to_string(s.line) + ": cannot write " + s.file};
     }
     result_.Snaps.push_back(std::move(snap));
@@ -265,6 +296,7 @@ class ScriptHost : public Host {
 
   std::vector<Step> steps_;
   size_t next_ = 0;
+  size_t part_ = 0;  // presses of steps_[next_] already made
   const ScriptOptions& options_;
   uint32_t start_ms_;
   ScriptResult& result_;
@@ -272,6 +304,7 @@ class ScriptHost : public Host {
   uint16_t buttons_ = 0;
   uint64_t polls_ = 0;
   uint64_t delayed_ = 0;
+  std::chrono::steady_clock::time_point idle_at_ = std::chrono::steady_clock::now();
 };
 }  // namespace
 

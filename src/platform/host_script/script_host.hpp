@@ -11,13 +11,15 @@ struct ScriptOptions {
   std::string Clock = "12:00:00";
   std::string TonesFile;  // empty: no tones log file (the log is in the result all the same)
   bool EchoOutput = false;  // also write the text-screen output to stdout as it comes (the tool)
-  // The hang bound: this many polls (or this much virtual time in Delay) without the program
-  // becoming idle count as a hang (exit status 4).
+  // The hang bound: this many polls, this much virtual time in Delay, or this many seconds of
+  // real time spent polling, without the program becoming idle count as a hang (exit status 4).
   uint64_t HangPolls = 2'000'000;
   uint64_t HangDelayMs = 3'600'000;
+  double HangSeconds = 60;  // 0: no real-time bound
 };
 
 // A snap as taken: the page's colour indices and what they showed through the palette in force.
+// The file is a 16-colour PNG: the same indices, its palette the colours they showed.
 struct ScriptSnap {
   std::string File;
   int Page = -1;                 // -1 the visible page, else 0 or 1
@@ -54,10 +56,14 @@ ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::strin
 // Checks a script without running it: empty when usable, else the message naming the line.
 std::string CheckScript(const std::string& script);
 
-// Writes 640 x 350 (or any size) 0xRRGGBB pixels as an RGB PNG. False on a write error.
+// PNG files: 0xRRGGBB pixels as RGB, or colour indices 0-15 with their 16-colour palette
+// (what a snap writes). False on a write error.
 bool WritePng(const std::string& path, int width, int height, const uint32_t* rgb);
-// The PNG file's bytes.
+bool WritePng16(const std::string& path, int width, int height, const uint8_t* indices,
+                const uint32_t palette[16]);
+// The PNG files' bytes.
 std::string EncodePng(int width, int height, const uint32_t* rgb);
+std::string EncodePng16(int width, int height, const uint8_t* indices, const uint32_t palette[16]);
 
 // Key names of the script: DOS character and scan code. False for an unknown name.
 bool ScriptKeyCode(const std::string& name, uint8_t& ch, uint8_t& scan);

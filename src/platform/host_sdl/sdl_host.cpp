@@ -273,7 +273,9 @@ void SdlHost::WarpIfSet() {
   uint64_t serial = MouseDriverSetSerial();
   if (serial == warp_serial_) return;
   warp_serial_ = serial;
-  if (!window_ || SDL_GetMouseFocus() != window_) return;
+  if (!window_) return;
+  SDL_PumpEvents();  // brings the window's knowledge of the cursor up to date
+  if (SDL_GetMouseFocus() != window_) return;
   int w, h, wx, wy;
   SDL_GetWindowSize(window_, &w, &h);
   PageToWindow(EgaViewRect(w, h), MouseDriverX(), MouseDriverY(), wx, wy);

@@ -1,0 +1,19 @@
+# What `cmake --install` adds beside the programs: the bundled pictures, the man pages, and a
+# desktop launcher that runs the game in a picture folder of the player's own.
+file(GLOB MIRAKO_BUNDLED_PICTURES CONFIGURE_DEPENDS
+  ${PROJECT_SOURCE_DIR}/pictures/*.PCX ${PROJECT_SOURCE_DIR}/pictures/*.SCR)
+install(FILES ${MIRAKO_BUNDLED_PICTURES} DESTINATION ${CMAKE_INSTALL_DATADIR}/mirako/pictures)
+if(EXISTS ${PROJECT_SOURCE_DIR}/pictures/SOURCES.md)
+  install(FILES ${PROJECT_SOURCE_DIR}/pictures/SOURCES.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+endif()
+
+install(FILES ${PROJECT_SOURCE_DIR}/man/mirako.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${PROJECT_SOURCE_DIR}/man/mirako-script.1 ${PROJECT_SOURCE_DIR}/man/mirako-convert.1
+  DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+if(MIRAKO_SDL)
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/desktop/mirako-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/mirako.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES ${PROJECT_SOURCE_DIR}/desktop/mirako.svg
+    DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()

@@ -1,0 +1,338 @@
+// mirako-convert: exact round trips, the shapes it makes, its errors, and what the game loads.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <sstream>
+
+#include "convert_image.hpp"
+#include "convert_tool.hpp"
+#include "load_image.hpp"
+#include "pictures/pcx.hpp"
+#include "pictures/picture_files.hpp"
+#include "pictures/scr.hpp"
+#include "platform/ega.hpp"
+#include "support/support.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunOutcome {
+  int Status;
+  std::string Err;
+};
+
+RunOutcome Convert(const std::vector<std::string>& args) {
+  std::ostringstream err;
+  int status = RunConvert(args, err);
+  return {status, err.str()};
+}
+
+uint32_t StandardRgb(int index) { return EgaRgb(StandardEgaPalette[index]); }
+
+// A 24-bit bottom-up BMP: the simplest file SDL2_image reads, written without any library.
+std::string Bmp(int w, int h, const std::function<uint32_t(int, int)>& rgbAt) {
+  int stride = (w * 3 + 3) & ~3;
+  std::string out(54 + static_cast<size_t>(stride) * h, '\0');
+  auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<char>(v >> (8 * i));
+  };
+  out[0] = 'B';
+  out[1] = 'M';
+  put32(2, static_cast<uint32_t>(out.size()));
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, static_cast<uint32_t>(w));
+  put32(22, static_cast<uint32_t>(h));
+  out[26] = 1;
+  out[28] = 24;
+  for (int y = 0; y < h; ++y) {
+    size_t row = 54 + static_cast<size_t>(h - 1 - y) * stride;
+    for (int x = 0; x < w; ++x) {
+      uint32_t c = rgbAt(x, y);
+      out[row + x * 3] = static_cast<char>(c);
+      out[row + x * 3 + 1] = static_cast<char>(c >> 8);
+      out[row + x * 3 + 2] = static_cast<char>(c >> 16);
+    }
+  }
+  return out;
+}
+
+// Fine detail and flat areas over all 16 colours.
+int PatternIndex(int x, int y) { return ((x / 7) + (y / 5) * 3 + (x * y) % 3) % 16; }
+
+std::vector<std::string> FilesIn(const fs::path& dir) {
+  std::vector<std::string> names;
+  for (auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool HaveImageMagick() {
+  int status = -1;
+  RunCommand("convert -version >/dev/null 2>&1", &status);
+  return status == 0;
+}
+
+using ConvertTest = TempDirTest;
+
+// An input already in the 16 standard colours comes back pixel for pixel through the game's
+// own readers, in both formats, and the SCR keeps the standard palette.
+TEST_F(ConvertTest, StandardColoursRoundTripExactly) {
+  WriteFileBytes("in.bmp", Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
+  for (const char* format : {"pcx", "scr"}) {
+    SCOPED_TRACE(format);
+    std::string out = std::string("OUT.") + (format[0] == 'p' ? "PCX" : "SCR");
+    RunOutcome r = Convert({"in.bmp", "-o", out, "--format", format, "--dither", "none"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EXPECT_EQ(r.Err, "");
+    EgaReset();
+    std::memset(Ega.Palette, 0x3F, 16);
+    if (format[0] == 'p')
+      ASSERT_EQ(ReadPcx("OUT"), PcxLoaded);
+    else
+      ASSERT_EQ(ReadScr("OUT", 0), ScrLoaded);
+    EXPECT_EQ(0, std::memcmp(Ega.Palette, StandardEgaPalette, 16));
+    int wrong = 0;
+    for (int y = 0; y < EgaHeight; ++y)
+      for (int x = 0; x < EgaWidth; ++x) wrong += EgaPixel(0, x, y) != PatternIndex(x, y);
+    EXPECT_EQ(wrong, 0);
+  }
+}
+
+// Sixteen EGA colours that are not the standard set: the SCR palette is exactly those colours,
+// standard ones in their standard slots, and every pixel shows its own colour.
+TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
+  const uint8_t own[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
+                           0x06, 0x10, 0x20, 0x30, 0x24, 0x12, 0x09, 0x3F};
+  WriteFileBytes("in.bmp", Bmp(640, 350, [&](int x, int y) { return EgaRgb(own[PatternIndex(x, y)]); }));
+  RunOutcome r = Convert({"in.bmp", "-o", "OWN.SCR", "--dither", "none"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EgaReset();
+  ASSERT_EQ(ReadScr("OWN", 0), ScrLoaded);
+  std::vector<uint8_t> shown(Ega.Palette, Ega.Palette + 16), wanted(own, own + 16);
+  std::sort(shown.begin(), shown.end());
+  std::sort(wanted.begin(), wanted.end());
+  EXPECT_EQ(shown, wanted);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(Ega.Palette[i], StandardEgaPalette[i]) << i;
+  EXPECT_EQ(Ega.Palette[15], 0x3F);
+  int wrong = 0;
+  for (int y = 0; y < EgaHeight; ++y)
+    for (int x = 0; x < EgaWidth; ++x) wrong += EgaRgb(Ega.Palette[EgaPixel(0, x, y)]) != EgaRgb(own[PatternIndex(x, y)]);
+  EXPECT_EQ(wrong, 0);
+}
+
+// The converted file, played: the picture menu lists it and page 0 shows it.
+TEST_F(ConvertTest, ConvertedPictureLoadsInTheGame) {
+  WriteFileBytes("photo.bmp", Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
+  ASSERT_EQ(Convert({"photo.bmp", "--format", "scr", "--dither", "none"}).Status, 0);
+  ASSERT_TRUE(fs::exists("PHOTO.SCR"));
+  ScriptOptions keysOnly;
+  keysOnly.NoMouse = true;  // no pointer drawn over the picture
+  ScriptResult r =
+      RunScript("key ENTER\nkey F2\nkey ENTER\nsnap picture.png 0\nkey F3\ntype 7\nkey ENTER\n", keysOnly);
+  ASSERT_EQ(r.ExitStatus, 0) << r.Error;
+  ASSERT_EQ(r.Snaps.size(), 1u);
+  // Below the menu bar the page holds the picture.
+  int wrong = 0;
+  for (int y = 40; y < EgaHeight; ++y)
+    for (int x = 0; x < EgaWidth; ++x) wrong += r.Snaps[0].Indices[y * EgaWidth + x] != PatternIndex(x, y);
+  EXPECT_EQ(wrong, 0);
+}
+
+// Every format the tool promises, made by ImageMagick, decodes to the same pixels.
+TEST_F(ConvertTest, ReadsEveryPromisedFormat) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+  auto rgb = [](int x, int y) { return StandardRgb(PatternIndex(x, y)); };
+  WriteFileBytes("in.bmp", Bmp(96, 40, rgb));
+  struct Case {
+    const char* Name;
+    const char* Options;
+    bool Lossless;
+  };
+  const Case cases[] = {{"in.png", "", true},
+                        {"in.gif", "", true},
+                        {"in.tif", "-compress lzw", true},
+                        {"in.webp", "-define webp:lossless=true", true},
+                        {"in.jpg", "-quality 95", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    int status = -1;
+    RunCommand(std::string("convert in.bmp ") + c.Options + " " + c.Name + " 2>&1", &status);
+    ASSERT_EQ(status, 0);
+    RgbImage image;
+    ASSERT_EQ(LoadImageFile(c.Name, image), "");
+    ASSERT_EQ(image.Width, 96);
+    ASSERT_EQ(image.Height, 40);
+    int64_t w = 0, h = 0;
+    std::string head = ReadFileBytes(c.Name);
+    EXPECT_TRUE(SniffImageSize(reinterpret_cast<const uint8_t*>(head.data()), head.size(), w, h));
+    EXPECT_EQ(w, 96);
+    EXPECT_EQ(h, 40);
+    int worst = 0;
+    for (int y = 0; y < 40; ++y)
+      for (int x = 0; x < 96; ++x)
+        for (int k = 0; k < 3; ++k) {
+          int want = (rgb(x, y) >> (16 - 8 * k)) & 0xFF;
+          worst = std::max(worst, std::abs(image.Pixels[(y * 96 + x) * 3 + k] - want));
+        }
+    if (c.Lossless)
+      EXPECT_EQ(worst, 0);
+    else
+      EXPECT_LT(worst, 128);  // JPEG: only that it decoded the right picture the right way up
+  }
+}
+
+// Errors: one line on stderr, a failing status, and nothing left behind in the folder.
+TEST_F(ConvertTest, ErrorsAreOneLineAndLeaveNothing) {
+  WriteFileBytes("notes.png", "these are not pixels\n");
+  // A PNG header claiming 30000 x 20 pixels: refused before any decoding.
+  std::string huge("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  huge += std::string("\0\0\x75\x30\0\0\0\x14\x08\x02\0\0\0", 13);
+  WriteFileBytes("huge.png", huge);
+  WriteFileBytes("good.bmp", Bmp(8, 8, [](int, int) { return 0xFFFFFFu; }));
+  WriteFileBytes("TAKEN.PCX", "keep me");
+  struct Case {
+    std::vector<std::string> Args;
+    int Status;
+    const char* Says;
+  };
+  const Case cases[] = {
+      {{"missing.png"}, 1, "cannot open"},
+      {{"notes.png"}, 1, "not a picture"},
+      {{"huge.png"}, 1, "30000 x 20"},
+      {{"good.bmp", "-o", "TAKEN.PCX"}, 1, "already exists"},
+      {{"good.bmp", "-o", "no/such/dir/X.PCX"}, 1, "cannot write"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Args[0] + (c.Args.size() > 1 ? " " + c.Args.back() : ""));
+    RunOutcome r = Convert(c.Args);
+    EXPECT_EQ(r.Status, c.Status);
+    EXPECT_NE(r.Err.find(c.Says), std::string::npos) << r.Err;
+    EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+  }
+  EXPECT_EQ(ReadFileBytes("TAKEN.PCX"), "keep me");
+  EXPECT_EQ(FilesIn(Dir()), (std::vector<std::string>{"TAKEN.PCX", "good.bmp", "huge.png", "notes.png"}));
+}
+
+TEST_F(ConvertTest, CommandLineMistakesShowUsage) {
+  WriteFileBytes("good.bmp", Bmp(8, 8, [](int, int) { return 0u; }));
+  const std::vector<std::vector<std::string>> cases = {
+      {"good.bmp", "--format", "gif"}, {"good.bmp", "--dither", "random"}, {"good.bmp", "--sharpen"},
+      {}, {"good.bmp", "-o"}, {"a.bmp", "b.bmp"}};
+  for (const auto& args : cases) {
+    RunOutcome r = Convert(args);
+    EXPECT_EQ(r.Status, 2);
+    EXPECT_NE(r.Err.find("usage: mirako-convert"), std::string::npos) << r.Err;
+  }
+  EXPECT_EQ(FilesIn(Dir()), std::vector<std::string>{"good.bmp"});
+}
+
+TEST_F(ConvertTest, ForceReplacesAndTheDefaultNameFollowsTheInput) {
+  WriteFileBytes("Holiday Photo.bmp", Bmp(640, 350, [](int, int) { return StandardRgb(1); }));
+  WriteFileBytes("HOLIDAY_.PCX", "old");
+  EXPECT_EQ(Convert({"Holiday Photo.bmp"}).Status, 1);
+  EXPECT_EQ(ReadFileBytes("HOLIDAY_.PCX"), "old");
+  RunOutcome r = Convert({"Holiday Photo.bmp", "--force"});
+  ASSERT_EQ(r.Status, 0) << r.Err;
+  EXPECT_EQ(ReadFileBytes("HOLIDAY_.PCX").substr(0, 1), "\x0a");
+  ASSERT_EQ(Convert({"Holiday Photo.bmp", "--format", "scr"}).Status, 0);
+  EXPECT_EQ(FilesIn(Dir()), (std::vector<std::string>{"HOLIDAY_.PCX", "HOLIDAY_.SCR", "Holiday Photo.bmp"}));
+}
+
+TEST(ConvertNames, DefaultOutputName) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"cat.jpg", "CAT.PCX"},           {"/photos/chelsea-the-cat.png", "CHELSEA-.PCX"},
+      {"dir.d/summer 2024.jpg", "SUMMER_2.PCX"}, {"år.png", "__R.PCX"},
+      {"archive.tar.gz", "ARCHIVE_.PCX"}, {"noext", "NOEXT.PCX"}};
+  for (auto& [in, want] : cases) EXPECT_EQ(DefaultOutputName(in, ConvertFormat::Pcx), want) << in;
+  EXPECT_EQ(DefaultOutputName("cat.jpg", ConvertFormat::Scr), "CAT.SCR");
+}
+
+// Shapes: 640 x 350 shows 4:3, so a 2:1 picture loses its sides (fill) or gets black bars above
+// and below (fit), and a 4:3 picture fills the screen either way.
+TEST(ConvertShapes, FillCropsAndFitLetterboxes) {
+  RgbImage wide;
+  wide.Width = 800;
+  wide.Height = 400;
+  wide.Pixels.resize(800 * 400 * 3);
+  for (int y = 0; y < 400; ++y)
+    for (int x = 0; x < 800; ++x) {
+      // Red stripes at the far sides, which a 4:3 crop (533 of 800 columns) cuts off.
+      bool side = x < 100 || x >= 700;
+      uint8_t* p = &wide.Pixels[(y * 800 + x) * 3];
+      p[0] = 0xFF;
+      p[1] = side ? 0 : 0xFF;
+      p[2] = side ? 0 : 0xFF;
+    }
+  ConvertOptions o;
+  o.Dither = ConvertDither::None;
+  EgaImage fill = ConvertToEga(wide, o);
+  int notWhite = 0;
+  for (uint8_t i : fill.Indices) notWhite += i != 15;
+  EXPECT_EQ(notWhite, 0);
+
+  o.Fit = ConvertFitMode::Fit;
+  EgaImage fit = ConvertToEga(wide, o);
+  // 800 x 400 in an 800 x 600 frame: the picture takes the middle 2/3 of the 350 lines.
+  auto row = [&](int y) {
+    int black = 0;
+    for (int x = 0; x < EgaWidth; ++x) black += fit.Indices[y * EgaWidth + x] == 0;
+    return black;
+  };
+  EXPECT_EQ(row(0), EgaWidth);
+  EXPECT_EQ(row(55), EgaWidth);
+  EXPECT_EQ(row(62), 0);
+  EXPECT_EQ(row(175), 0);
+  EXPECT_EQ(row(287), 0);
+  EXPECT_EQ(row(294), EgaWidth);
+  EXPECT_EQ(row(349), EgaWidth);
+  EXPECT_EQ(fit.Indices[175 * EgaWidth + 5], 4);  // the red stripe is kept
+}
+
+// Error diffusion keeps the tone in linear light: flat grey comes out, on average, as bright as
+// it went in; ordered dithering comes close.
+TEST(ConvertDithering, FlatToneKeepsItsLightLevel) {
+  for (uint8_t grey : {40, 128, 200}) {
+    std::vector<float> linear(EgaWidth * EgaHeight * 3, SrgbToLinear(grey));
+    for (auto [dither, tolerance] : {std::pair{ConvertDither::Diffusion, 0.004}, {ConvertDither::Ordered, 0.06}}) {
+      std::vector<uint8_t> idx(EgaWidth * EgaHeight);
+      DitherToPalette(linear.data(), StandardEgaPalette, dither, idx.data());
+      double sum = 0;
+      for (uint8_t i : idx) {
+        uint32_t rgb = StandardRgb(i);
+        sum += SrgbToLinear(static_cast<uint8_t>(rgb >> 16)) + SrgbToLinear(static_cast<uint8_t>(rgb >> 8)) +
+               SrgbToLinear(static_cast<uint8_t>(rgb));
+      }
+      EXPECT_NEAR(sum / (3.0 * idx.size()), SrgbToLinear(grey), tolerance)
+          << "grey " << int(grey) << (dither == ConvertDither::Ordered ? " ordered" : " diffusion");
+    }
+  }
+}
+
+// The chosen SCR palette dithers at least as well as the standard one, and better on a picture
+// whose colours the standard palette serves badly.
+TEST(ConvertPalette, ChosenPaletteNeverLosesToTheStandardOne) {
+  std::vector<float> linear(EgaWidth * EgaHeight * 3);
+  for (int y = 0; y < EgaHeight; ++y)
+    for (int x = 0; x < EgaWidth; ++x) {
+      // Warm browns and olive greens, a smooth two-way gradient.
+      float* p = &linear[(y * EgaWidth + x) * 3];
+      p[0] = SrgbToLinear(static_cast<uint8_t>(90 + x * 120 / EgaWidth));
+      p[1] = SrgbToLinear(static_cast<uint8_t>(60 + y * 100 / EgaHeight));
+      p[2] = SrgbToLinear(static_cast<uint8_t>(20 + (x + y) % 30));
+    }
+  uint8_t chosen[16];
+  ChoosePalette(linear.data(), ConvertDither::Diffusion, chosen);
+  std::vector<uint8_t> a(EgaWidth * EgaHeight), b(EgaWidth * EgaHeight);
+  DitherToPalette(linear.data(), chosen, ConvertDither::Diffusion, a.data());
+  DitherToPalette(linear.data(), StandardEgaPalette, ConvertDither::Diffusion, b.data());
+  double mine = DitheredError(linear.data(), chosen, a.data());
+  double standard = DitheredError(linear.data(), StandardEgaPalette, b.data());
+  EXPECT_LT(mine, standard * 0.8);
+  for (uint8_t v : chosen) EXPECT_LT(v, 64);
+}
+
+}  // namespace
