@@ -33,15 +33,17 @@ export DISPLAY=:$disp
 for _ in $(seq 50); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 
 "$top/scripts/play-folder.sh" "$work/play" >/dev/null
+started=$(date +%s%N)
 (cd "$work/play" && exec "$prog" >"$work/out.txt" 2>&1) &
 game_pid=$!
 win=""
-for _ in $(seq 100); do
-  win=$(xdotool search --name '^MIRAKO$' 2>/dev/null | head -1 || true)
+for _ in $(seq 500); do
+  win=$(xdotool search --onlyvisible --name '^MIRAKO$' 2>/dev/null | head -1 || true)
   [ -n "$win" ] && break
-  sleep 0.1
+  sleep 0.02
 done
 [ -n "$win" ] || { echo "the window did not appear" >&2; cat "$work/out.txt" >&2; exit 1; }
+echo "window up:  $(( ($(date +%s%N) - started) / 1000000 )) ms after start (xdotool's view, polled every 20 ms)"
 
 ticks() { awk '{print $14 + $15}' "/proc/$game_pid/stat"; }
 hz=$(getconf CLK_TCK)

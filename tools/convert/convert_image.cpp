@@ -267,7 +267,10 @@ struct Kernel {
 double RegionError(const float* linear, int stride, int w, int h, const PaletteColours& p, const uint8_t* idx,
                    int idxStride) {
   static const Kernel kernel;
-  std::vector<float> diff(static_cast<size_t>(w) * h * 3), tmp(static_cast<size_t>(w) * h * 3);
+  // Reused between calls: the palette search measures thousands of small regions.
+  thread_local std::vector<float> diff, tmp;
+  diff.resize(static_cast<size_t>(w) * h * 3);
+  tmp.resize(static_cast<size_t>(w) * h * 3);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const float* s = linear + (static_cast<size_t>(y) * stride + x) * 3;
@@ -451,7 +454,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   const EgaColours& ega = Colours();
 
   // Sample tiles across the picture: dithering them stands in for the whole picture.
-  constexpr int TileW = 48, TileH = 40, TilesX = 4, TilesY = 4;
+  constexpr int TileW = 40, TileH = 32, TilesX = 4, TilesY = 4;
   std::vector<std::array<int, 2>> tiles;
   for (int ty = 0; ty < TilesY; ++ty)
     for (int tx = 0; tx < TilesX; ++tx)
