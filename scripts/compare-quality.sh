@@ -10,7 +10,7 @@
 #   scripts/compare-quality.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 tool=$build/tools/convert/mirako-convert
 render=$build/tools/convert/mirako-render
 for t in "$tool" "$render"; do

@@ -40,7 +40,7 @@ if [ "${1:-}" = "--fetch-only" ]; then
   exit 0
 fi
 
-build=${1:-$top/build}
+build=$(cd "${1:-$top/build}" && pwd)
 tool=$build/tools/convert/mirako-convert
 [ -x "$tool" ] || { echo "$0: $tool not built (cmake --build $build --target mirako-convert)" >&2; exit 1; }
 

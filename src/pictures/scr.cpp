@@ -64,28 +64,42 @@ bool WalkTree(uint32_t tableEnd, uint32_t maxSteps, NextBit next, uint8_t& symbo
   return false;
 }
 
-// The walks of every 8-bit pattern, worked out once per file: a code of up to 8 bits is then
-// one lookup. Patterns whose walk does not end in a leaf within them take the bit-by-bit walk,
-// which also meets every error where it is.
+// Every code of up to 12 bits, worked out once per file so that it is then one lookup: the
+// entry of a 12-bit pattern holds the symbol its walk ends on and the bits taken. Patterns whose
+// walk leaves the table, outgrows the step bound or needs more bits keep 0 and take the bit-by-bit
+// walk, which then meets the error where it is. The table is filled by following the tree from
+// the root with the very steps and checks of WalkTree.
+constexpr uint32_t kQuickBits = 12;
 struct QuickCode {
   uint8_t Symbol;
   uint8_t Bits;  // 0: walk bit by bit
 };
-QuickCode Quick[256];
+QuickCode Quick[1u << kQuickBits];
+
+void FillQuickCodes(uint32_t node, int16_t value, uint32_t depth, uint32_t prefix) {
+  const uint32_t tableEnd = Work.TableCount * 2u;
+  for (uint32_t bit = 0; bit < 2; ++bit) {
+    int64_t child = static_cast<int64_t>(node) + 2 + (bit ? 0 : value);
+    if (child < 0 || child + 2 > static_cast<int64_t>(tableEnd)) continue;
+    if (depth + 1 > Work.TableCount) continue;  // beyond the step bound
+    uint32_t at = static_cast<uint32_t>(child);
+    int16_t v = static_cast<int16_t>(Work.Table[at] | Work.Table[at + 1] << 8);
+    uint32_t p = prefix << 1 | bit;
+    if (v >= kLeafThreshold) {
+      uint32_t spare = kQuickBits - (depth + 1);
+      for (uint32_t i = p << spare; i < (p + 1) << spare; ++i) {
+        Quick[i] = QuickCode{static_cast<uint8_t>(v & 0xFF), static_cast<uint8_t>(depth + 1)};
+      }
+    } else if (depth + 1 < kQuickBits) {
+      FillQuickCodes(at, v, depth + 1, p);
+    }
+  }
+}
 
 void BuildQuickCodes() {
-  for (uint32_t pattern = 0; pattern < 256; ++pattern) {
-    uint32_t taken = 0;
-    auto next = [&](uint32_t& bit) {
-      if (taken == 8) return false;
-      bit = (pattern >> (7 - taken++)) & 1;
-      return true;
-    };
-    uint8_t symbol = 0;
-    uint32_t steps = 0;
-    bool leaf = WalkTree(Work.TableCount * 2u, Work.TableCount, next, symbol, steps);
-    Quick[pattern] = leaf ? QuickCode{symbol, static_cast<uint8_t>(steps)} : QuickCode{0, 0};
-  }
+  for (QuickCode& q : Quick) q = QuickCode{0, 0};
+  if (Work.TableCount == 0) return;
+  FillQuickCodes(0, static_cast<int16_t>(Work.Table[0] | Work.Table[1] << 8), 0, 0);
 }
 
 // The bit stream of one plane and the output position.
@@ -103,9 +117,10 @@ struct PlaneDecoder {
 
   bool Symbol(uint8_t& symbol) {
     uint32_t byte = BitPos >> 3;
-    if (byte + 1 < Length) {  // the next 8 bits lie within the data
-      uint32_t pair = static_cast<uint32_t>(Work.PlaneData[byte] << 8 | Work.PlaneData[byte + 1]);
-      const QuickCode& q = Quick[(pair >> (8 - (BitPos & 7))) & 0xFF];
+    if (byte + 2 < Length) {  // the next 12 bits lie within the data
+      const uint8_t* d = Work.PlaneData + byte;
+      uint32_t bits = static_cast<uint32_t>(d[0] << 16 | d[1] << 8 | d[2]);
+      const QuickCode& q = Quick[(bits >> (12 - (BitPos & 7))) & 0xFFF];
       if (q.Bits) {
         BitPos += q.Bits;
         symbol = q.Symbol;

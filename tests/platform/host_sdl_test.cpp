@@ -284,6 +284,36 @@ TEST_F(SdlWindow, MouseMapsToPagePixelsAndClicksAreNotLost) {
   host.WaitEvents();
   EXPECT_EQ(MouseDriverX(), 639);
   EXPECT_EQ(MouseDriverY(), 349);
+
+  // A button held when the window loses the focus is let go.
+  b.type = SDL_MOUSEBUTTONDOWN;
+  b.button.button = SDL_BUTTON_RIGHT;
+  Push(b);
+  host.WaitEvents();
+  SDL_Event f{};
+  f.type = SDL_WINDOWEVENT;
+  f.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+  Push(f);
+  host.WaitEvents();
+  r = {3, 0, 0, 0};
+  MouseInterrupt(r);
+  EXPECT_EQ(r.bx, 0);
+}
+
+TEST_F(SdlWindow, ABusyProgramIsStillShownEveryFrame) {
+  // A loop that draws in every pass never becomes idle; its screen is shown all the same.
+  SdlHost host;
+  ASSERT_TRUE(host.OpenDisplay());
+  SetHost(&host);
+  uint32_t start = SDL_GetTicks();
+  for (uint8_t v = 1; host.PresentCount() < 3 && SDL_GetTicks() - start < 5000; ++v) {
+    EgaWriteByte(0, v);
+    KeyPressed();
+  }
+  EXPECT_GE(host.PresentCount(), 3u);
+  bool drawn = false;  // the first byte of page 0 is never 0 in the loop
+  for (int x = 0; x < 8; ++x) drawn |= host.LastFrame()[x] != 0xFF000000u;
+  EXPECT_TRUE(drawn);
 }
 
 TEST_F(SdlWindow, SpeakerStreamRunsOnlyWhileATonePlays) {

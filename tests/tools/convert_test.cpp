@@ -156,7 +156,9 @@ TEST_F(ConvertTest, ReadsEveryPromisedFormat) {
                         {"in.gif", "", true},
                         {"in.tif", "-compress lzw", true},
                         {"in.webp", "-define webp:lossless=true", true},
-                        {"in.jpg", "-quality 95", false}};
+                        {"in.jpg", "-quality 95", false},
+                        {"in2.bmp", "", true},
+                        {"lossy.webp", "-quality 90", false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     int status = -1;
@@ -171,17 +173,23 @@ TEST_F(ConvertTest, ReadsEveryPromisedFormat) {
     EXPECT_TRUE(SniffImageSize(reinterpret_cast<const uint8_t*>(head.data()), head.size(), w, h));
     EXPECT_EQ(w, 96);
     EXPECT_EQ(h, 40);
-    int worst = 0;
+    // Lossless files give back the pixels written; every file decodes as ImageMagick decodes it.
+    std::string peer = RunCommand(std::string("convert ") + c.Name + " -depth 8 rgb:-", &status);
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(peer.size(), image.Pixels.size());
+    int worstOriginal = 0, worstPeer = 0;
     for (int y = 0; y < 40; ++y)
       for (int x = 0; x < 96; ++x)
         for (int k = 0; k < 3; ++k) {
+          size_t at = static_cast<size_t>((y * 96 + x) * 3 + k);
           int want = (rgb(x, y) >> (16 - 8 * k)) & 0xFF;
-          worst = std::max(worst, std::abs(image.Pixels[(y * 96 + x) * 3 + k] - want));
+          worstOriginal = std::max(worstOriginal, std::abs(image.Pixels[at] - want));
+          worstPeer = std::max(worstPeer, std::abs(image.Pixels[at] - static_cast<uint8_t>(peer[at])));
         }
-    if (c.Lossless)
-      EXPECT_EQ(worst, 0);
-    else
-      EXPECT_LT(worst, 128);  // JPEG: only that it decoded the right picture the right way up
+    if (c.Lossless) {
+      EXPECT_EQ(worstOriginal, 0);
+    }
+    EXPECT_LE(worstPeer, c.Lossless ? 0 : 8);
   }
 }
 

@@ -38,7 +38,7 @@ int ISqrt(int v) {
 }
 
 std::vector<uint8_t> DrawMosaik() {
-  // Bright colours in rainbow order; 0 and 8 are kept for the outlines and the texture.
+  // Bright colours in rainbow order; black, greys and white are kept for outlines and grain.
   static const uint8_t kBands[12] = {4, 12, 6, 14, 10, 2, 3, 11, 9, 1, 5, 13};
   std::vector<uint8_t> px(W * H);
   for (int y = 0; y < H; ++y) {
@@ -50,8 +50,9 @@ std::vector<uint8_t> DrawMosaik() {
       // Dark contour lines between the bands.
       if (v * 12 % 1100 < 40) c = 0;
       // A grain of white and grey dots that tells equal-coloured pieces apart.
+      static const uint8_t kGrain[3] = {15, 7, 8};
       uint32_t h = Hash(static_cast<uint32_t>(x / 2), static_cast<uint32_t>(y), 1);
-      if (h % 9 == 0) c = (h >> 8) & 1 ? 15 : 7;
+      if (h % 9 == 0) c = kGrain[(h >> 8) % 3];
       px[y * W + x] = c;
     }
   }

@@ -15,7 +15,8 @@
 #include "platform/mouse_driver.hpp"
 
 namespace {
-constexpr int DefaultWidth = 960, DefaultHeight = 720;  // 640 x 350 at 4:3, one and a half
+// The window starts at 640 x 480 (the page at 4:3) times the largest of these that fits the screen.
+constexpr int WindowScalesTimes2[] = {4, 3, 2};
 // After a button changes, this many polls pass before the next change is delivered: a press and
 // release that arrive together must both be seen by a program that only reads the state.
 constexpr int ButtonHoldPolls = 40;
@@ -123,8 +124,19 @@ bool SdlHost::OpenDisplay() {
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
-  window_ = SDL_CreateWindow("MIRAKO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             DefaultWidth, DefaultHeight, SDL_WINDOW_RESIZABLE);
+  int width = 640, height = 480;
+  SDL_Rect usable;
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0) {
+    for (int s2 : WindowScalesTimes2) {
+      if (640 * s2 / 2 <= usable.w - 64 && 480 * s2 / 2 <= usable.h - 64) {
+        width = 640 * s2 / 2;
+        height = 480 * s2 / 2;
+        break;
+      }
+    }
+  }
+  window_ = SDL_CreateWindow("MIRAKO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                             height, SDL_WINDOW_RESIZABLE);
   if (window_) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -188,6 +200,13 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
       switch (e.window.event) {
         case SDL_WINDOWEVENT_CLOSE:
           HostRequestQuit();
+          return true;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          // A button held while the window loses the focus may never report its release: let
+          // it go, or a program waiting for the release would wait on.
+          if (buttons_ == 0) return false;
+          buttons_ = 0;
+          MouseDriverButtons(0);
           return true;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SIZE_CHANGED:

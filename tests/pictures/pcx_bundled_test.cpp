@@ -1,0 +1,73 @@
+// The bundled pictures: they load, tell their pieces apart, and are what the tool draws.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "pictures/pcx.hpp"
+#include "pictures/picture_files.hpp"
+#include "pictures/scr.hpp"
+#include "platform/ega.hpp"
+#include "platform/files.hpp"
+#include "support/picture_fixtures.hpp"
+
+namespace {
+namespace fs = std::filesystem;
+const fs::path kPictures = fs::path(MIRAKO_SOURCE_DIR) / "pictures";
+
+std::vector<uint8_t> ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+size_t DistinctPieces(const PictureIndices& px, int cols, int rows) {
+  int w = 640 / cols, h = 350 / rows;
+  std::set<std::vector<uint8_t>> pieces;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      std::vector<uint8_t> piece;
+      for (int y = r * h; y < (r + 1) * h; ++y) {
+        piece.insert(piece.end(), px.begin() + y * 640 + c * w, px.begin() + y * 640 + (c + 1) * w);
+      }
+      pieces.insert(piece);
+    }
+  }
+  return pieces.size();
+}
+}  // namespace
+
+TEST(BundledPictures, LoadWithDistinctPiecesAtEveryLevel) {
+  PictureDir dir;
+  fs::copy_file(kPictures / "MOSAIK.PCX", "MOSAIK.PCX");
+  fs::copy_file(kPictures / "HAVET.SCR", "HAVET.SCR");
+  EgaReset();
+  FilesReset();
+  ASSERT_EQ(ReadScr("HAVET", 0), ScrLoaded);
+  EXPECT_NE(0, std::memcmp(Ega.Palette, StandardEgaPalette, 16)) << "HAVET brings its own palette";
+  EXPECT_EQ(ReadAll("HAVET.SCR")[0] & 0x80, 0x80) << "compressed layout";
+  PictureIndices havet = PageIndices(0);
+  ASSERT_EQ(ReadPcx("MOSAIK"), PcxLoaded);
+  PictureIndices mosaik = PageIndices(0);
+  EXPECT_EQ(std::set<uint8_t>(mosaik.begin(), mosaik.end()).size(), 16u);
+  const int grids[4][2] = {{8, 5}, {10, 7}, {20, 14}, {32, 25}};
+  for (const auto& g : grids) {
+    EXPECT_EQ(DistinctPieces(mosaik, g[0], g[1]), static_cast<size_t>(g[0] * g[1]));
+    EXPECT_EQ(DistinctPieces(havet, g[0], g[1]), static_cast<size_t>(g[0] * g[1]));
+  }
+}
+
+TEST(BundledPictures, ToolRedrawsTheCommittedFiles) {
+  fs::path tool = fs::path(MIRAKO_BINARY_DIR) / "tools/make-pictures/mirako-make-pictures";
+  if (!fs::exists(tool)) GTEST_SKIP() << "mirako-make-pictures is not built";
+  PictureDir dir;
+  ASSERT_EQ(std::system((tool.string() + " .").c_str()), 0);
+  for (const char* name : {"MOSAIK.PCX", "HAVET.SCR"}) {
+    EXPECT_TRUE(ReadAll(name) == ReadAll(kPictures / name)) << name << " differs from the committed file";
+  }
+}
