@@ -19,6 +19,7 @@ int main(int argc, char** argv) {
   const Corpus corpora[] = {{"fuzz-pcx.seeds", PcxSeedFiles()}, {"fuzz-scr.seeds", ScrSeedFiles()}};
   for (const Corpus& c : corpora) {
     fs::path dir = fs::path(argv[1]) / c.Dir;
+    fs::remove_all(dir);  // only what this program makes: no stale seeds from an older build
     fs::create_directories(dir);
     for (const SeedFile& s : c.Seeds) {
       FILE* f = std::fopen((dir / s.Name).c_str(), "wb");

@@ -33,6 +33,6 @@ key ENTER
 SCRIPT
 (cd "$work" && "$tool" --no-mouse --clock 09:41:00 shots.txt >/dev/null)
 for shot in title menu board whole; do
-  convert "$work/$shot.png" -scale '640x480!' "$top/docs/$shot.png"
+  convert "$work/$shot.png" -scale '640x480!' -strip -define png:exclude-chunks=date,time "$top/docs/$shot.png"
   echo "docs/$shot.png"
 done

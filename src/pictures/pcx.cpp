@@ -111,7 +111,9 @@ PcxResult DecodePcx(const PcxSource& source) {
       uint8_t b = isRun ? b1 : b0;
       pos += 1 + isRun;
       line[x] = b;  // x < bytesPerLine here; harmless for a count of 0
-      if (count > 1) std::memset(line + x, b, count);
+      // A fixed-size fill is inlined where one of count bytes would be a call; only the first
+      // count bytes are kept, the rest is overwritten before the line is written out.
+      if (count > 1) std::memset(line + x, b, 64);
       x += count;
       if (x >= bytesPerLine) {
         completeLines();

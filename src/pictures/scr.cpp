@@ -1,4 +1,4 @@
-// The SCR reader. The working storage is static: one block for the whole run of the program.
+// The SCR reader. Its working storage is static, kept for the whole run of the program.
 // Every read is checked against the buffer it fills and every table step against the table, so
 // a malformed or short file ends in status 2 and no byte the file did not supply is decoded.
 #include "pictures/scr.hpp"

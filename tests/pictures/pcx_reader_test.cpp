@@ -310,3 +310,18 @@ TEST_F(PcxReader, HeaderBoundaryTable) {
     }
   }
 }
+
+// One plane of one byte a line: the run of 63 that completes line 349 carries on to line 411,
+// whose offset lies in page 1. Page 0's share of the segment is where the surplus stops.
+TEST_F(PcxReader, ASurplusOfManyLinesStopsAtTheEndOfPageZero) {
+  std::vector<uint8_t> data(349, 0x01);
+  data.insert(data.end(), {0xFF, 0x99});
+  WriteTestFile("SMAL.PCX", WithData(PcxHeader(349, 1, 1), data));
+  FillMemory(0x00);
+  EXPECT_EQ(ReadPcx("SMAL"), PcxLoaded);
+  EXPECT_EQ(Ega.Planes[0][80 * 348], 0x01);
+  EXPECT_EQ(Ega.Planes[0][80 * 349], 0x99);
+  EXPECT_EQ(Ega.Planes[0][80 * 409], 0x99);  // 32,720: still page 0
+  EXPECT_EQ(Ega.Planes[0][80 * 410], 0x00);  // 32,800: page 1, not written
+  EXPECT_EQ(Ega.Planes[0][80 * 411], 0x00);
+}

@@ -492,7 +492,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   }
   std::vector<bool> candidate(64, false);
   int samples = (N + 2) / 3;
-  for (int v = 0; v < 64; ++v) candidate[static_cast<size_t>(v)] = counts[static_cast<size_t>(v)] * 200 >= samples;
+  for (int v = 0; v < 64; ++v) candidate[static_cast<size_t>(v)] = counts[static_cast<size_t>(v)] * 100 >= samples;
   for (int i = 0; i < 16; ++i) candidate[StandardEgaPalette[i]] = true;
 
   // Start from the standard palette or from the sixteen most used colours, whichever dithers

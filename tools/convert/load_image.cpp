@@ -165,6 +165,20 @@ std::string LoadImageFile(const std::string& path, RgbImage& image) {
     SDL_FreeSurface(loaded);
     return message;
   }
+  if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && loaded->w > 0 && loaded->h > 0) {
+    // Most photos decode to this already: copy straight, without a converted surface beside it.
+    image.Width = loaded->w;
+    image.Height = loaded->h;
+    image.Pixels.resize(static_cast<size_t>(loaded->w) * loaded->h * 3);
+    if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded);
+    for (int y = 0; y < loaded->h; ++y)
+      std::memcpy(&image.Pixels[static_cast<size_t>(y) * loaded->w * 3],
+                  static_cast<const uint8_t*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch,
+                  static_cast<size_t>(loaded->w) * 3);
+    if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded);
+    SDL_FreeSurface(loaded);
+    return {};
+  }
   SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
   SDL_FreeSurface(loaded);
   if (rgba == nullptr) return std::string("cannot convert the decoded picture: ") + SDL_GetError();
