@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 // True when no plane holds a nonzero byte outside [from, to). Kept out of the coverage
 // instrumentation: it is the harness's own check, not code under test.
@@ -38,11 +39,19 @@ class FuzzInputFile {
   }
 
  private:
+  static char* DirPath() {
+    static char path[] = "/tmp/mirako-fuzz-XXXXXX";
+    return path;
+  }
+  // The directory and the input files in it go when the fuzzer exits.
+  static void RemovePrivateDir() {
+    std::filesystem::remove_all(DirPath());
+  }
   static int OpenPrivateDir() {
-    char tmpl[] = "/tmp/mirako-fuzz-XXXXXX";
-    if (!::mkdtemp(tmpl)) std::abort();
-    int fd = ::open(tmpl, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (!::mkdtemp(DirPath())) std::abort();
+    int fd = ::open(DirPath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) std::abort();
+    std::atexit(RemovePrivateDir);
     return fd;
   }
   int home_;
