@@ -198,7 +198,11 @@ void LoadPuzzle() {
   for (int s = 1; s <= Game.PieceCount; ++s) Game.Board[s].Number = saved.Numbers[s];
 
   LoadCurrentPicture();
-  if (Game.LoadFailed) return;  // the loader has said why; no board is built from a bad picture
+  if (Game.LoadFailed) {
+    // The loader has said why and left page 0 active; the menus go on on the page that is shown.
+    SetActivePage(1);
+    return;
+  }
 
   SetVisualPage(0);
   Game.PictureLoaded = true;

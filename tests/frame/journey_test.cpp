@@ -145,3 +145,19 @@ TEST_F(Journey, AFolderOfBrokenPicturesStillPlays) {
 }
 
 }  // namespace
+
+// A saved puzzle whose picture has gone: after the "finns ej" box the menus must still be seen,
+// so that the player can choose another picture.
+TEST_F(Journey, AfterASavedPuzzlesPictureIsGoneTheMenusAreSeen) {
+  WritePcxPicture("BILD", Colourful());
+  ASSERT_EQ(RunGame(TitleToLevel(1) + SaveFromPlay + QuitFromMenu, KeysOnly()).ExitStatus, 0);
+  fs::remove("BILD.PCX");
+  WritePcxPicture("ANNAN", Colourful());
+  ScriptResult r =
+      RunGame("key ENTER\nkey F3\ntype 5\nkey ENTER\nkey ENTER\nkey F2\nsnap menu.png\n", KeysOnly());
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  const ScriptSnap* menu = SnapNamed(r, "menu.png");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->Index(118, 5), 0);    // the open tab: black
+  EXPECT_EQ(menu->Index(120, 20), 15);  // its panel: white
+}
