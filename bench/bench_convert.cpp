@@ -40,11 +40,15 @@ const fs::path& Photo() {
       uint8_t* row = static_cast<uint8_t*>(s->pixels) + static_cast<size_t>(y) * s->pitch;
       for (int x = 0; x < w; ++x) {
         double u = x / double(w), v = y / double(h);
-        double texture = 0.5 + 0.5 * std::sin(x * 0.05 + std::sin(y * 0.013) * 6) * std::cos(y * 0.031);
+        double texture =
+            0.5 + 0.5 * std::sin(x * 0.05 + std::sin(y * 0.013) * 6) * std::cos(y * 0.031);
         double disc = (u - 0.6) * (u - 0.6) + (v - 0.45) * (v - 0.45) < 0.04 ? 1.0 : 0.0;
-        row[x * 3] = static_cast<uint8_t>(std::clamp(255 * (0.25 + 0.5 * u + 0.2 * texture * v), 0.0, 255.0));
-        row[x * 3 + 1] = static_cast<uint8_t>(std::clamp(255 * (0.2 + 0.4 * v + 0.35 * disc), 0.0, 255.0));
-        row[x * 3 + 2] = static_cast<uint8_t>(std::clamp(255 * (0.6 - 0.4 * u + 0.3 * texture), 0.0, 255.0));
+        row[x * 3] = static_cast<uint8_t>(
+            std::clamp(255 * (0.25 + 0.5 * u + 0.2 * texture * v), 0.0, 255.0));
+        row[x * 3 + 1] =
+            static_cast<uint8_t>(std::clamp(255 * (0.2 + 0.4 * v + 0.35 * disc), 0.0, 255.0));
+        row[x * 3 + 2] =
+            static_cast<uint8_t>(std::clamp(255 * (0.6 - 0.4 * u + 0.3 * texture), 0.0, 255.0));
       }
     }
     fs::path file = dir / "photo.jpg";
@@ -52,8 +56,9 @@ const fs::path& Photo() {
     SDL_FreeSurface(s);
     // The standard EGA palette for ImageMagick's -remap.
     std::string cmd = "convert";
-    for (const char* c : {"000000", "0000AA", "00AA00", "00AAAA", "AA0000", "AA00AA", "AA5500", "AAAAAA",
-                          "555555", "5555FF", "55FF55", "55FFFF", "FF5555", "FF55FF", "FFFF55", "FFFFFF"})
+    for (const char* c :
+         {"000000", "0000AA", "00AA00", "00AAAA", "AA0000", "AA00AA", "AA5500", "AAAAAA", "555555",
+          "5555FF", "55FF55", "55FFFF", "FF5555", "FF55FF", "FFFF55", "FFFFFF"})
       cmd += std::string(" xc:'#") + c + "'";
     cmd += " +append '" + (dir / "ega16.png").string() + "' 2>/dev/null";
     if (std::system(cmd.c_str()) != 0) fs::remove(dir / "ega16.png");
@@ -82,7 +87,8 @@ void BM_Convert12MpPcx_ImageMagick(benchmark::State& state) {
     state.SkipWithError("ImageMagick's convert is not installed");
     return;
   }
-  std::string cmd = "convert '" + photo.string() + "' -resize '640x350!' -dither FloydSteinberg -remap '" +
+  std::string cmd = "convert '" + photo.string() +
+                    "' -resize '640x350!' -dither FloydSteinberg -remap '" +
                     (dir / "ega16.png").string() + "' '" + (dir / "im.pcx").string() + "'";
   for (auto _ : state) {
     if (std::system(cmd.c_str()) != 0) state.SkipWithError("convert failed");

@@ -49,7 +49,11 @@ void BM_ScanPictures(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   state.SetLabel(state.range(1) ? "long names, aliased" : "8.3 names");
 }
-BENCHMARK(BM_ScanPictures)->Args({300, 0})->Args({300, 1})->Args({3000, 0})->Args({3000, 1})
+BENCHMARK(BM_ScanPictures)
+    ->Args({300, 0})
+    ->Args({300, 1})
+    ->Args({3000, 0})
+    ->Args({3000, 1})
     ->Unit(benchmark::kMillisecond);
 
 // Opening by the listed name: a plain name is found at once, an alias needs the folder's names.

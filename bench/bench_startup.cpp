@@ -1,6 +1,7 @@
 // Start-up to the visible title: the whole start-up sequence in-process under the script runner,
 // up to its first idle point (the title wait, its page presented). Beside it the same run on to
-// the menu bar after ENTER, and the runner's bare cost: state reset and an entry that idles at once.
+// the menu bar after ENTER, and the runner's bare cost: state reset and an entry that idles at
+// once.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

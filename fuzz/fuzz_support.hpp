@@ -12,8 +12,8 @@
 
 // True when no plane holds a nonzero byte outside [from, to). Kept out of the coverage
 // instrumentation: it is the harness's own check, not code under test.
-__attribute__((no_sanitize("coverage"))) inline bool FuzzPlanesClearOutside(const uint8_t (*planes)[0x10000],
-                                                                             uint32_t from, uint32_t to) {
+__attribute__((no_sanitize("coverage"))) inline bool FuzzPlanesClearOutside(
+    const uint8_t (*planes)[0x10000], uint32_t from, uint32_t to) {
   for (int p = 0; p < 4; ++p) {
     uint8_t any = 0;
     for (uint32_t i = 0; i < from; ++i) any |= planes[p][i];
@@ -44,9 +44,7 @@ class FuzzInputFile {
     return path;
   }
   // The directory and the input files in it go when the fuzzer exits.
-  static void RemovePrivateDir() {
-    std::filesystem::remove_all(DirPath());
-  }
+  static void RemovePrivateDir() { std::filesystem::remove_all(DirPath()); }
   static int OpenPrivateDir() {
     if (!::mkdtemp(DirPath())) std::abort();
     int fd = ::open(DirPath(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -3,8 +3,8 @@
 
 #include "frame/exit.hpp"
 #include "frame/wait.hpp"
-#include "menus/mainmenu.hpp"
 #include "menus/levelmenu.hpp"
+#include "menus/mainmenu.hpp"
 #include "menus/menubar.hpp"
 #include "menus/picturemenu.hpp"
 #include "pictures/picture.hpp"

@@ -78,7 +78,12 @@ void Show() {
 
 void RunListMenu(int16_t left, int16_t top, int16_t right, int16_t count,
                  std::vector<std::string> items, int16_t& selection, MenuKeyPair& MenuKey) {
-  ListMenu m{left, right, count, &items, selection, static_cast<int16_t>(top + 10),
+  ListMenu m{left,
+             right,
+             count,
+             &items,
+             selection,
+             static_cast<int16_t>(top + 10),
              static_cast<int16_t>(count > 9 ? left + 23 : left + 15)};
   Hide();
   int16_t lastCode = 0;

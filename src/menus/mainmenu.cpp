@@ -17,11 +17,20 @@ namespace {
 
 void OpenMenu(uint8_t scan, MenuKeyPair& MenuKey) {
   switch (scan) {
-    case 59: HelpPanel(MenuKey); break;
-    case 60: PictureMenu(MenuKey); break;
-    case 61: LevelMenu(MenuKey); break;
-    case 62: AboutPanel(MenuKey); break;
-    default: break;
+    case 59:
+      HelpPanel(MenuKey);
+      break;
+    case 60:
+      PictureMenu(MenuKey);
+      break;
+    case 61:
+      LevelMenu(MenuKey);
+      break;
+    case 62:
+      AboutPanel(MenuKey);
+      break;
+    default:
+      break;
   }
 }
 

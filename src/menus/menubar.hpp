@@ -12,8 +12,8 @@ struct MenuBarState {
 extern MenuBarState MenuBar;
 
 struct MenuTitle {
-  uint8_t Key;          // scan code of its F-key
-  const char* Text;     // UTF-8 in the source; drawn as code page 437
+  uint8_t Key;       // scan code of its F-key
+  const char* Text;  // UTF-8 in the source; drawn as code page 437
   int16_t TextX;
   int16_t TabX1, TabX2;
   int16_t ClickX1, ClickX2;  // inclusive

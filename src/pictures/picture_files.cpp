@@ -32,7 +32,8 @@ void IndicesFromPlanar(const PlanarPicture& picture, uint8_t* indices) {
       uint32_t off = static_cast<uint32_t>(y * EgaBytesPerLine + x / 8);
       int bit = 7 - (x & 7);
       uint8_t c = 0;
-      for (int p = 0; p < 4; ++p) c |= static_cast<uint8_t>(((picture.Planes[p][off] >> bit) & 1) << p);
+      for (int p = 0; p < 4; ++p)
+        c |= static_cast<uint8_t>(((picture.Planes[p][off] >> bit) & 1) << p);
       indices[y * EgaWidth + x] = c;
     }
   }
@@ -89,7 +90,8 @@ std::vector<uint8_t> EncodePcx(const PlanarPicture& picture) {
   std::vector<uint8_t> out = PcxHeader(349, 4, 80);
   out.reserve(128 + 4 * EgaPageBytes / 2);
   for (int y = 0; y < EgaHeight; ++y) {
-    for (int p = 0; p < 4; ++p) EncodePcxLine(&picture.Planes[p][y * EgaBytesPerLine], EgaBytesPerLine, out);
+    for (int p = 0; p < 4; ++p)
+      EncodePcxLine(&picture.Planes[p][y * EgaBytesPerLine], EgaBytesPerLine, out);
   }
   return out;
 }
@@ -154,7 +156,8 @@ void Put16(std::vector<uint8_t>& out, uint16_t v) {
 std::vector<uint8_t> EncodeScrRaw(const PlanarPicture& picture) {
   std::vector<uint8_t> out(picture.Palette, picture.Palette + 16);
   for (uint8_t& v : out) v &= 0x3F;
-  for (int p : kScrPlaneOrder) out.insert(out.end(), picture.Planes[p], picture.Planes[p] + EgaPageBytes);
+  for (int p : kScrPlaneOrder)
+    out.insert(out.end(), picture.Planes[p], picture.Planes[p] + EgaPageBytes);
   return out;
 }
 

@@ -44,7 +44,8 @@ bool ReadWord(uint16_t handle, uint16_t& value) {
 // the bits run out; a walk of more steps than the table has words is no path of a tree, so the
 // steps are bounded too. steps returns the bits taken.
 template <typename NextBit>
-bool WalkTree(uint32_t tableEnd, uint32_t maxSteps, NextBit next, uint8_t& symbol, uint32_t& steps) {
+bool WalkTree(uint32_t tableEnd, uint32_t maxSteps, NextBit next, uint8_t& symbol,
+              uint32_t& steps) {
   if (tableEnd < 2) return false;
   uint32_t node = 0;
   int16_t value = static_cast<int16_t>(Work.Table[0] | Work.Table[1] << 8);

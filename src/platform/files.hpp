@@ -46,7 +46,7 @@ struct SearchRec {
   void* Entries = nullptr;
 };
 int16_t FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec);  // 0: found
-int16_t FindNext(SearchRec& rec);                                          // 0: found
+int16_t FindNext(SearchRec& rec);                                           // 0: found
 void FindClose(SearchRec& rec);
 std::string FExpand(std::string_view path);
 void FSplit(std::string_view path, std::string& dir, std::string& name, std::string& ext);

@@ -2,7 +2,8 @@
 //
 // The current directory is the root of drive C: "*.*" expands to "C:\*.*", and a search or query
 // naming any other directory or drive finds nothing, so nothing outside the current directory is
-// ever listed or opened. Host names are shown as the 8.3 names a DOS search returns (dos_names.hpp).
+// ever listed or opened. Host names are shown as the 8.3 names a DOS search returns
+// (dos_names.hpp).
 #include <dirent.h>
 #include <sys/stat.h>
 
@@ -109,8 +110,8 @@ bool BadDosChar(char c) {
 std::string PlainDosName(const std::string& name) {
   if (name.empty() || name.front() == '.') return {};
   size_t dot = name.find('.');
-  if (dot != std::string::npos && (name.find('.', dot + 1) != std::string::npos ||
-                                   dot + 1 == name.size()))
+  if (dot != std::string::npos &&
+      (name.find('.', dot + 1) != std::string::npos || dot + 1 == name.size()))
     return {};
   size_t base = dot == std::string::npos ? name.size() : dot;
   size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
@@ -153,9 +154,9 @@ uint8_t AttrOf(const std::string& host, uint32_t& size) {
 std::string Fcb(std::string_view name, bool pattern) {
   std::string out(11, ' ');
   size_t dot = name.find('.');
-  std::string_view parts[2] = {name.substr(0, dot),
-                               dot == std::string_view::npos ? std::string_view{}
-                                                             : name.substr(dot + 1)};
+  std::string_view parts[2] = {name.substr(0, dot), dot == std::string_view::npos
+                                                        ? std::string_view{}
+                                                        : name.substr(dot + 1)};
   const size_t width[2] = {8, 3}, start[2] = {0, 8};
   for (int p = 0; p < 2; ++p) {
     for (size_t k = 0; k < parts[p].size() && k < width[p]; ++k) {
@@ -180,7 +181,8 @@ bool Matches(const std::string& fcbPattern, const std::string& name) {
 // drive C, the only directory there is.
 bool SplitRoot(std::string_view path, std::string_view& file) {
   size_t cut = path.find_last_of("\\:");
-  std::string_view dir = cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1);
+  std::string_view dir =
+      cut == std::string_view::npos ? std::string_view{} : path.substr(0, cut + 1);
   file = cut == std::string_view::npos ? path : path.substr(cut + 1);
   std::string d = DosUpper(dir);
   return d.empty() || d == "\\" || d == "C:" || d == "C:\\";

@@ -29,9 +29,7 @@ constexpr int8_t kDefaultPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14
 
 bool g_changed = false;  // some byte of display memory changed during the current operation
 
-int Sgn(int v) {
-  return (v > 0) - (v < 0);
-}
+int Sgn(int v) { return (v > 0) - (v < 0); }
 
 void LoadRegisters() {
   uint8_t table[17];
@@ -189,12 +187,8 @@ void GraphReset() {
   EgaReset();
 }
 
-int16_t GetMaxX() {
-  return EgaWidth - 1;
-}
-int16_t GetMaxY() {
-  return EgaHeight - 1;
-}
+int16_t GetMaxX() { return EgaWidth - 1; }
+int16_t GetMaxY() { return EgaHeight - 1; }
 
 // ---- Pages -----------------------------------------------------------------------------------
 
@@ -217,12 +211,8 @@ void SetVisualPage(uint16_t page) {
   }
 }
 
-uint16_t GetActivePage() {
-  return Graph.ActivePage;
-}
-uint16_t GetVisualPage() {
-  return Ega.VisualPage;
-}
+uint16_t GetActivePage() { return Graph.ActivePage; }
+uint16_t GetVisualPage() { return Ega.VisualPage; }
 
 void ClearDevice() {
   uint32_t base = EgaPageOffset[Graph.ActivePage & 1];
@@ -255,12 +245,8 @@ void ClearViewPort() {
   Graph.CurX = 0, Graph.CurY = 0;
 }
 
-void SetColor(uint16_t colour) {
-  Graph.Colour = colour & 15;
-}
-uint16_t GetColor() {
-  return Graph.Colour;
-}
+void SetColor(uint16_t colour) { Graph.Colour = colour & 15; }
+uint16_t GetColor() { return Graph.Colour; }
 
 void SetBkColor(uint16_t colour) {
   // Palette register 0 shows the colour that the kernel's palette gives index `colour`.

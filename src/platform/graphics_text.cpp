@@ -26,9 +26,7 @@ const StrokeFont* Face() {
   }
 }
 
-int Size() {
-  return Graph.CharSize < 1 ? 1 : Graph.CharSize;
-}
+int Size() { return Graph.CharSize < 1 ? 1 : Graph.CharSize; }
 
 double Scale() {
   // Size 0 is the user-defined size in BGI; here it draws as size 4, the faces' native size.
@@ -102,9 +100,7 @@ void OutTextXY(int16_t x, int16_t y, std::string_view text) {
   GfxCommit();
 }
 
-void MoveTo(int16_t x, int16_t y) {
-  Graph.CurX = x, Graph.CurY = y;
-}
+void MoveTo(int16_t x, int16_t y) { Graph.CurX = x, Graph.CurY = y; }
 
 void OutText(std::string_view text) {
   OutTextXY(Graph.CurX, Graph.CurY, text);

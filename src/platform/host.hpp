@@ -33,9 +33,10 @@ Host* CurrentHost();
 
 // The polling rule: the game polls (KeyPressed, ReadKey, a mouse read) through here. When nothing
 // was drawn and no input consumed since the previous poll, the program is idle: the host shows the
-// visible page if it changed and blocks for input. must_wait: the caller cannot go on without input.
+// visible page if it changed and blocks for input. must_wait: the caller cannot go on without
+// input.
 void HostPoll(bool must_wait);
 void HostInputConsumed();   // a key was taken by the program
 void HostInputDelivered();  // the host delivered input (keyboard and mouse driver call this)
-void HostRequestQuit();    // the window was closed
-void HostPresentNow();     // show the visible page if it changed (before a delay, for example)
+void HostRequestQuit();     // the window was closed
+void HostPresentNow();      // show the visible page if it changed (before a delay, for example)

@@ -5,7 +5,7 @@
 
 uint8_t* GetMem(uint16_t size);
 void FreeMem(uint8_t*& block, uint16_t size);  // sets the pointer to null
-size_t MemInUse();                              // bytes allocated and not yet released
+size_t MemInUse();                             // bytes allocated and not yet released
 size_t BlocksInUse();
 // Releases every block still held (a game stopped inside a menu leaves its panel's block).
 void MemReset();

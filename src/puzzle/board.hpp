@@ -16,8 +16,8 @@ struct LevelGrid {
 constexpr LevelGrid Levels[4] = {{8, 5}, {10, 7}, {20, 14}, {32, 25}};
 
 struct GameState {
-  PieceRec Board[MaxPieces + 1];       // slots 1 to PieceCount
-  uint8_t* CutStore[MaxPieces + 1];    // entry n: the block cut from slot n
+  PieceRec Board[MaxPieces + 1];     // slots 1 to PieceCount
+  uint8_t* CutStore[MaxPieces + 1];  // entry n: the block cut from slot n
   int16_t GridCols, GridRows;
   int16_t CellWidth, CellHeight;
   int16_t PieceCount;

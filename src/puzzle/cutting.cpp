@@ -18,7 +18,8 @@ constexpr int16_t NoticeLastLine = 65;
 void DrawCursorFrame(int col, int row) {
   int x = col * Game.CellWidth, y = row * Game.CellHeight;
   Rectangle(static_cast<int16_t>(x + 1), static_cast<int16_t>(y + 1),
-            static_cast<int16_t>(x + Game.CellWidth - 2), static_cast<int16_t>(y + Game.CellHeight - 2));
+            static_cast<int16_t>(x + Game.CellWidth - 2),
+            static_cast<int16_t>(y + Game.CellHeight - 2));
 }
 
 void ShowShuffleNotice() {
@@ -54,8 +55,8 @@ bool CutPicture() {
       FreeMem(Game.CutStore[n], Game.PieceImageSize);
       Game.CutStore[n] = GetMem(Game.PieceImageSize);
       GetImage(static_cast<int16_t>(x), static_cast<int16_t>(y),
-               static_cast<int16_t>(x + Game.CellWidth - 1), static_cast<int16_t>(y + Game.CellHeight - 1),
-               Game.CutStore[n]);
+               static_cast<int16_t>(x + Game.CellWidth - 1),
+               static_cast<int16_t>(y + Game.CellHeight - 1), Game.CutStore[n]);
       ++n;
     }
   }
@@ -101,8 +102,8 @@ void DrawBoard() {
   for (int row = 0; row < Game.GridRows; ++row) {
     for (int col = 0; col < Game.GridCols; ++col) {
       if (s > MaxPieces) return;
-      PutImage(static_cast<int16_t>(col * Game.CellWidth), static_cast<int16_t>(row * Game.CellHeight),
-               Game.Board[s].Image, CopyPut);
+      PutImage(static_cast<int16_t>(col * Game.CellWidth),
+               static_cast<int16_t>(row * Game.CellHeight), Game.Board[s].Image, CopyPut);
       ++s;
     }
   }

@@ -63,15 +63,32 @@ void RunMenu() {
 void MoveCursor(uint8_t scan) {
   int dc = 0, dr = 0;
   switch (scan) {
-    case ScanCode::Home: dc = -1, dr = -1; break;
-    case ScanCode::Up: dr = -1; break;
-    case ScanCode::PgUp: dc = 1, dr = -1; break;
-    case ScanCode::Left: dc = -1; break;
-    case ScanCode::Right: dc = 1; break;
-    case ScanCode::End: dc = -1, dr = 1; break;
-    case ScanCode::Down: dr = 1; break;
-    case ScanCode::PgDn: dc = 1, dr = 1; break;
-    default: break;
+    case ScanCode::Home:
+      dc = -1, dr = -1;
+      break;
+    case ScanCode::Up:
+      dr = -1;
+      break;
+    case ScanCode::PgUp:
+      dc = 1, dr = -1;
+      break;
+    case ScanCode::Left:
+      dc = -1;
+      break;
+    case ScanCode::Right:
+      dc = 1;
+      break;
+    case ScanCode::End:
+      dc = -1, dr = 1;
+      break;
+    case ScanCode::Down:
+      dr = 1;
+      break;
+    case ScanCode::PgDn:
+      dc = 1, dr = 1;
+      break;
+    default:
+      break;
   }
   int col = Game.CursorCol + dc, row = Game.CursorRow + dr;
   if (col > Game.GridCols - 1) col = 0;

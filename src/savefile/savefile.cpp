@@ -150,7 +150,8 @@ void SavePuzzle() {
   puzzle.GridCols = Game.GridCols;
   puzzle.CellWidth = Game.CellWidth;
   puzzle.CellHeight = Game.CellHeight;
-  puzzle.PieceCount = Game.PieceCount > MaxPieces ? static_cast<int16_t>(MaxPieces) : Game.PieceCount;
+  puzzle.PieceCount =
+      Game.PieceCount > MaxPieces ? static_cast<int16_t>(MaxPieces) : Game.PieceCount;
   for (int s = 1; s <= puzzle.PieceCount; ++s) puzzle.Numbers[s] = Game.Board[s].Number;
   // Written beside the old file and renamed over it only once complete, so a failed save
   // leaves the previous puzzle as it was.

@@ -17,7 +17,7 @@ struct SavedPuzzle {
   std::string PictureKind;  // "SCR" or "PCX"
   int16_t GridRows = 0, GridCols = 0;
   int16_t CellWidth = 0, CellHeight = 0;
-  int16_t PieceCount = 0;              // the number of slot lines
+  int16_t PieceCount = 0;               // the number of slot lines
   int16_t Numbers[MaxPieces + 1] = {};  // slot s holds the piece whose home is Numbers[s]
 };
 

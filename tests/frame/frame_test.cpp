@@ -1,4 +1,6 @@
 // Start-up, the title screen, the wait for a key or click, and the exit.
+#include "frame/frame.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "frame/exit.hpp"
-#include "frame/frame.hpp"
 #include "frame/wait.hpp"
 #include "menus/menubar.hpp"
 #include "platform/ega.hpp"
@@ -15,9 +16,9 @@
 #include "platform/host.hpp"
 #include "platform/host_script/script_host.hpp"
 #include "platform/keyboard.hpp"
+#include "platform/memory.hpp"
 #include "pointer/pointer.hpp"
 #include "puzzle/board.hpp"
-#include "platform/memory.hpp"
 #include "puzzle/play.hpp"
 #include "support/game_fixtures.hpp"
 
@@ -122,7 +123,7 @@ TEST(WaitKeyOrClick, EndsOnOneKeyOrOneReleasedClick) {
       {true, "key A\nkey ENTER\n", 0, 1},
       {true, "press left\nrelease left\nkey ENTER\n", 0, 1},
       {true, "press right\nrelease right\nkey ENTER\n", 0, 1},
-      {true, "press left\n", 3, 0},                 // held: not yet
+      {true, "press left\n", 3, 0},                // held: not yet
       {false, "click left\nclick right\n", 3, 0},  // no mouse: clicks do nothing
       {false, "click left\nkey ENTER\nkey ENTER\n", 0, 1},
   };

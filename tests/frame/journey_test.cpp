@@ -54,8 +54,10 @@ TEST_F(Journey, APuzzleSavedMidwayIsFinishedInANewRun) {
     SCOPED_TRACE(mouse ? "mouse" : "keys");
     ScriptOptions o;
     o.NoMouse = !mouse;
-    ScriptResult first = RunGame(TitleToLevel(2) + "key ENTER\nkey PGDN\nkey ENTER\nkey TAB\n"
-                                     "key ENTER\n" + SaveFromPlay + QuitFromMenu,
+    ScriptResult first = RunGame(TitleToLevel(2) +
+                                     "key ENTER\nkey PGDN\nkey ENTER\nkey TAB\n"
+                                     "key ENTER\n" +
+                                     SaveFromPlay + QuitFromMenu,
                                  o);
     ASSERT_EQ(first.ExitStatus, 0) << first.Error;
     EXPECT_EQ(first.Output, Closing);
@@ -70,9 +72,10 @@ TEST_F(Journey, APuzzleSavedMidwayIsFinishedInANewRun) {
     ASSERT_TRUE(Game.PuzzleReady);
     const std::string solve = SolveByKeysScript();
 
-    ScriptResult r = RunGame(load + solve + "snap solved.png\nkey TAB\nsnap whole.png\nkey ENTER\n" +
-                                 "snap back.png\nkey ESC\n" + QuitFromMenu,
-                             o);
+    ScriptResult r =
+        RunGame(load + solve + "snap solved.png\nkey TAB\nsnap whole.png\nkey ENTER\n" +
+                    "snap back.png\nkey ESC\n" + QuitFromMenu,
+                o);
     ASSERT_EQ(r.ExitStatus, 0) << r.Error;
     EXPECT_EQ(r.Output, Closing);
     EXPECT_EQ(r.StepsLeft, 0u);
@@ -118,8 +121,10 @@ TEST_F(Journey, AFolderOfBrokenPicturesStillPlays) {
     script += "key F2\ntype " + n + "\nkey ENTER\nsnap box" + n + ".png\nkey ENTER\n";
     if (item != 1 && item != 3) script += "key F3\ntype 1\nkey ENTER\nkey ESC\n";
   }
-  script += "key F2\ntype 5\nkey ENTER\nkey F3\ntype 1\nkey ENTER\nsnap board.png\n"
-            "key ENTER\nkey RIGHT\nkey ENTER\nkey ESC\n" + std::string(QuitFromMenu);
+  script +=
+      "key F2\ntype 5\nkey ENTER\nkey F3\ntype 1\nkey ENTER\nsnap board.png\n"
+      "key ENTER\nkey RIGHT\nkey ENTER\nkey ESC\n" +
+      std::string(QuitFromMenu);
   for (bool mouse : {false, true}) {
     SCOPED_TRACE(mouse ? "mouse" : "keys");
     ScriptOptions o;
@@ -153,8 +158,8 @@ TEST_F(Journey, AfterASavedPuzzlesPictureIsGoneTheMenusAreSeen) {
   ASSERT_EQ(RunGame(TitleToLevel(1) + SaveFromPlay + QuitFromMenu, KeysOnly()).ExitStatus, 0);
   fs::remove("BILD.PCX");
   WritePcxPicture("ANNAN", Colourful());
-  ScriptResult r =
-      RunGame("key ENTER\nkey F3\ntype 5\nkey ENTER\nkey ENTER\nkey F2\nsnap menu.png\n", KeysOnly());
+  ScriptResult r = RunGame(
+      "key ENTER\nkey F3\ntype 5\nkey ENTER\nkey ENTER\nkey F2\nsnap menu.png\n", KeysOnly());
   ASSERT_EQ(r.ExitStatus, 3) << r.Error;
   const ScriptSnap* menu = SnapNamed(r, "menu.png");
   ASSERT_TRUE(menu);

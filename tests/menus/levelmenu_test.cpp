@@ -1,4 +1,6 @@
 // The level menu (F3) through whole games in the script runner.
+#include "menus/levelmenu.hpp"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -6,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "menus/levelmenu.hpp"
 #include "pictures/picture.hpp"
 #include "platform/cp437.hpp"
 #include "puzzle/board.hpp"
@@ -69,15 +70,17 @@ TEST_F(LevelMenuGame, DigitsHighlightTheirItemAndEnterStartsThatLevel) {
     SCOPED_TRACE(level);
     // 8, 9 and 0 are skipped; the digit then highlights its item; the menu ends with ENTER and
     // the next key already moves the cursor in play.
-    ScriptResult r = RunGame("key ENTER\nkey F2\nkey ENTER\nkey F3\nsnap open.png\ntype 890" +
-                                 std::to_string(level) + "\nsnap chosen.png\nkey ENTER\nkey RIGHT\n",
-                             KeysOnly());
+    ScriptResult r =
+        RunGame("key ENTER\nkey F2\nkey ENTER\nkey F3\nsnap open.png\ntype 890" +
+                    std::to_string(level) + "\nsnap chosen.png\nkey ENTER\nkey RIGHT\n",
+                KeysOnly());
     ASSERT_EQ(r.ExitStatus, 3) << r.Error;
     const ScriptSnap *open = SnapNamed(r, "open.png"), *chosen = SnapNamed(r, "chosen.png");
     ASSERT_TRUE(open && chosen);
     EXPECT_EQ(OpenTab(*open), 61);
     EXPECT_TRUE(Highlighted(*open, 1));
-    for (int item = 1; item <= 7; ++item) EXPECT_EQ(Highlighted(*chosen, item), item == level) << item;
+    for (int item = 1; item <= 7; ++item)
+      EXPECT_EQ(Highlighted(*chosen, item), item == level) << item;
     EXPECT_EQ(Game.GridCols, Levels[level - 1].Cols);
     EXPECT_EQ(Game.GridRows, Levels[level - 1].Rows);
     EXPECT_FALSE(Game.BoardEmpty);
@@ -86,9 +89,10 @@ TEST_F(LevelMenuGame, DigitsHighlightTheirItemAndEnterStartsThatLevel) {
 }
 
 TEST_F(LevelMenuGame, DigitsFiveToSevenHighlightTheirItems) {
-  ScriptResult r = RunGame("key ENTER\nkey F3\ntype 5\nsnap 5.png\ntype 6\nsnap 6.png\ntype 7\n"
-                           "snap 7.png\nkey ESC\n",
-                           KeysOnly());
+  ScriptResult r = RunGame(
+      "key ENTER\nkey F3\ntype 5\nsnap 5.png\ntype 6\nsnap 6.png\ntype 7\n"
+      "snap 7.png\nkey ESC\n",
+      KeysOnly());
   ASSERT_EQ(r.ExitStatus, 3) << r.Error;
   for (int item = 5; item <= 7; ++item) {
     const ScriptSnap* s = SnapNamed(r, std::to_string(item) + ".png");
@@ -98,9 +102,10 @@ TEST_F(LevelMenuGame, DigitsFiveToSevenHighlightTheirItems) {
 }
 
 TEST_F(LevelMenuGame, ALevelWithoutAPictureStartsNothing) {
-  ScriptResult r = RunGame("key ENTER\nsnap bar.png\nkey F3\ntype 2\nkey ENTER\nsnap after.png\n"
-                           "key F2\nkey ENTER\n",
-                           KeysOnly());
+  ScriptResult r = RunGame(
+      "key ENTER\nsnap bar.png\nkey F3\ntype 2\nkey ENTER\nsnap after.png\n"
+      "key F2\nkey ENTER\n",
+      KeysOnly());
   ASSERT_EQ(r.ExitStatus, 3) << r.Error;
   const ScriptSnap *bar = SnapNamed(r, "bar.png"), *after = SnapNamed(r, "after.png");
   ASSERT_TRUE(bar && after);

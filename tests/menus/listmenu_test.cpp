@@ -1,9 +1,10 @@
 // The list menu: keys, digits with the running number, the mouse, and what it hands back.
+#include "menus/listmenu.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "menus/listmenu.hpp"
 #include "menus/menubar.hpp"
 #include "platform/graphics.hpp"
 #include "pointer/pointer.hpp"
@@ -15,10 +16,12 @@ namespace {
 struct Geometry {
   int16_t left, right, count;
 };
-constexpr Geometry Seven{244, 447, 7};      // as the level menu
+constexpr Geometry Seven{244, 447, 7};         // as the level menu
 constexpr Geometry TwentyThree{118, 242, 23};  // as the picture menu with 23 pictures
 
-int16_t ItemX(const Geometry& g, int i) { return static_cast<int16_t>(g.count > 9 && i < 10 ? g.left + 23 : g.left + 15); }
+int16_t ItemX(const Geometry& g, int i) {
+  return static_cast<int16_t>(g.count > 9 && i < 10 ? g.left + 23 : g.left + 15);
+}
 
 struct ListRun {
   ScriptResult result;
@@ -31,8 +34,8 @@ struct ListRun {
 
 // Draws the panel as a caller does and runs the menu with selection 1 and MenuKey (255, 61).
 // pointer: where the mouse rests when the menu opens (with a mouse).
-ListRun RunList(const Geometry& g, const std::string& script, bool mouse, int px = 600, int py = 300,
-                bool keepBefore = false) {
+ListRun RunList(const Geometry& g, const std::string& script, bool mouse, int px = 600,
+                int py = 300, bool keepBefore = false) {
   ListRun run;
   run.result = RunEntry(
       [&] {
@@ -90,44 +93,45 @@ void ExpectKeys(const Geometry& g, const std::vector<KeyCase>& cases) {
 }
 
 TEST(ListMenu, SevenItems) {
-  ExpectKeys(Seven, {
-      {"key 3\nkey ENTER", 3, 255, 61, 3},
-      {"key 7\nkey ENTER", 7, 255, 61, 7},
-      // 8, 9 and 0 do not qualify and are skipped.
-      {"key 8\nkey 9\nkey 0\nkey ENTER", 1, 255, 61, 1},
-      {"key 1\nkey 0\nkey 5\nkey ENTER", 5, 255, 61, 5},
-      {"key UP\nkey ENTER", 7, 255, 61, 7},
-      {"key 7\nkey DOWN\nkey ENTER", 1, 255, 61, 1},
-      {"key DOWN\nkey DOWN\nkey UP\nkey DOWN\nkey DOWN\nkey ENTER", 4, 255, 61, 4},
-      // Keys without a meaning are skipped.
-      {"key a\nkey F5\nkey HOME\nkey TAB\nkey PGDN\nkey 4\nkey ENTER", 4, 255, 61, 4},
-      {"key ESC", 0, 255, 61, 1},
-      {"key 4\nkey ESC", 0, 255, 61, 4},
-      {"key F1", 0, 0, 59, 1},
-      {"key F2", 0, 0, 60, 1},
-      {"key F3", 0, 0, 61, 1},
-      {"key F4", 0, 0, 62, 1},
-      {"key 2\nkey LEFT", 0, 0, 75, 2},
-      {"key RIGHT", 0, 0, 77, 1},
-  });
+  ExpectKeys(Seven,
+             {
+                 {"key 3\nkey ENTER", 3, 255, 61, 3},
+                 {"key 7\nkey ENTER", 7, 255, 61, 7},
+                 // 8, 9 and 0 do not qualify and are skipped.
+                 {"key 8\nkey 9\nkey 0\nkey ENTER", 1, 255, 61, 1},
+                 {"key 1\nkey 0\nkey 5\nkey ENTER", 5, 255, 61, 5},
+                 {"key UP\nkey ENTER", 7, 255, 61, 7},
+                 {"key 7\nkey DOWN\nkey ENTER", 1, 255, 61, 1},
+                 {"key DOWN\nkey DOWN\nkey UP\nkey DOWN\nkey DOWN\nkey ENTER", 4, 255, 61, 4},
+                 // Keys without a meaning are skipped.
+                 {"key a\nkey F5\nkey HOME\nkey TAB\nkey PGDN\nkey 4\nkey ENTER", 4, 255, 61, 4},
+                 {"key ESC", 0, 255, 61, 1},
+                 {"key 4\nkey ESC", 0, 255, 61, 4},
+                 {"key F1", 0, 0, 59, 1},
+                 {"key F2", 0, 0, 60, 1},
+                 {"key F3", 0, 0, 61, 1},
+                 {"key F4", 0, 0, 62, 1},
+                 {"key 2\nkey LEFT", 0, 0, 75, 2},
+                 {"key RIGHT", 0, 0, 77, 1},
+             });
 }
 
 TEST(ListMenu, TwentyThreeItemsTakeTwoDigitNumbers) {
   ExpectKeys(TwentyThree, {
-      {"key 1\nkey 0\nkey ENTER", 10, 255, 61, 10},
-      {"key 1\nkey 5\nkey ENTER", 15, 255, 61, 15},
-      {"key 0\nkey 5\nkey ENTER", 5, 255, 61, 5},
-      {"key 2\nkey 4\nkey ENTER", 4, 255, 61, 4},
-      {"key 3\nkey ENTER", 3, 255, 61, 3},
-      {"key 2\nkey 3\nkey ENTER", 23, 255, 61, 23},
-      {"key 2\nkey 3\nkey 1\nkey ENTER", 1, 255, 61, 1},
-      {"key 9\nkey 0\nkey ENTER", 9, 255, 61, 9},
-      // The running number survives the arrows.
-      {"key 1\nkey DOWN\nkey 2\nkey ENTER", 12, 255, 61, 12},
-      {"key UP\nkey ENTER", 23, 255, 61, 23},
-      {"key 2\nkey 3\nkey DOWN\nkey ENTER", 1, 255, 61, 1},
-      {"key 1\nkey 2\nkey F3", 0, 0, 61, 12},
-  });
+                              {"key 1\nkey 0\nkey ENTER", 10, 255, 61, 10},
+                              {"key 1\nkey 5\nkey ENTER", 15, 255, 61, 15},
+                              {"key 0\nkey 5\nkey ENTER", 5, 255, 61, 5},
+                              {"key 2\nkey 4\nkey ENTER", 4, 255, 61, 4},
+                              {"key 3\nkey ENTER", 3, 255, 61, 3},
+                              {"key 2\nkey 3\nkey ENTER", 23, 255, 61, 23},
+                              {"key 2\nkey 3\nkey 1\nkey ENTER", 1, 255, 61, 1},
+                              {"key 9\nkey 0\nkey ENTER", 9, 255, 61, 9},
+                              // The running number survives the arrows.
+                              {"key 1\nkey DOWN\nkey 2\nkey ENTER", 12, 255, 61, 12},
+                              {"key UP\nkey ENTER", 23, 255, 61, 23},
+                              {"key 2\nkey 3\nkey DOWN\nkey ENTER", 1, 255, 61, 1},
+                              {"key 1\nkey 2\nkey F3", 0, 0, 61, 12},
+                          });
 }
 
 TEST(ListMenu, MovingTheHighlightRestoresTheOldItemAndInvertsTheNew) {
@@ -136,7 +140,8 @@ TEST(ListMenu, MovingTheHighlightRestoresTheOldItemAndInvertsTheNew) {
       if (steps >= g.count) continue;
       std::string script;
       for (int i = 0; i < steps; ++i) script += "key DOWN\n";
-      ListRun run = RunList(g, script, false, 600, 300, true);  // ends waiting, highlight on item steps + 1
+      ListRun run =
+          RunList(g, script, false, 600, 300, true);  // ends waiting, highlight on item steps + 1
       ASSERT_EQ(run.result.ExitStatus, 3);
       int high = steps + 1;
       SCOPED_TRACE(std::to_string(g.count) + " items, highlight on " + std::to_string(high));
@@ -171,7 +176,8 @@ TEST(ListMenu, MouseHoverClicksMarginsEdgesTitlesAndTheRightButton) {
       {"click left 439 111", 7, 255, 61},
       {"move 300 63\nkey ENTER", 4, 255, 61},
       // Margins inside the panel do nothing.
-      {"click left 248 50\nclick left 443 50\nclick left 300 20\nclick left 300 115\nkey ENTER", 1, 255, 61},
+      {"click left 248 50\nclick left 443 50\nclick left 300 20\nclick left 300 115\nkey ENTER", 1,
+       255, 61},
       // Its edges and beyond count as outside.
       {"click left 244 50", 0, 255, 61},
       {"click left 447 50", 0, 255, 61},
@@ -223,7 +229,8 @@ TEST(ListMenu, AfterAKeyWithoutMeaningThePointerStaysHiddenUntilAKeyThatHasOne) 
   EXPECT_EQ(resumed.result.ExitStatus, 3);
   EXPECT_EQ(resumed.highlighted, std::vector<int>{6});
   EXPECT_EQ(resumed.after.Index(421, 221), 14);  // shown again, followed to where the mouse is
-  EXPECT_EQ(CountSnap(resumed.after, 0, 0, 639, 349, 14), CountSnap(resumed.after, 420, 220, 435, 235, 14));
+  EXPECT_EQ(CountSnap(resumed.after, 0, 0, 639, 349, 14),
+            CountSnap(resumed.after, 420, 220, 435, 235, 14));
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 // The main-menu loop: which menu opens for each key and click, how menus chain, and when the
 // loop hands back to play.
+#include "menus/mainmenu.hpp"
+
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "menus/mainmenu.hpp"
 #include "menus/menubar.hpp"
 #include "platform/graphics.hpp"
 #include "platform/memory.hpp"
@@ -130,7 +131,9 @@ TEST(MainMenuLoop, PictureAndLevelMenusChainLikeThePanels) {
       {"key F1\nkey RIGHT\nkey ESC", {0, 59, 60, 0}, false},
       {"key F4\nkey LEFT\nkey ESC", {0, 62, 61, 0}, false},
       {"key F1\nkey F3\nkey ESC", {0, 59, 61, 0}, false},
-      {"key F2\nkey LEFT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey ESC", {0, 60, 59, 60, 61, 62, 0}, false},
+      {"key F2\nkey LEFT\nkey RIGHT\nkey RIGHT\nkey RIGHT\nkey ESC",
+       {0, 60, 59, 60, 61, 62, 0},
+       false},
       {"key F3\nkey RIGHT\nkey RIGHT\nkey LEFT\nkey ESC", {0, 61, 62, 59, 62, 0}, false},
       {"key F1\nclick left 300 5\nkey ESC", {0, 59, 61, 0}, true},
       {"click left 20 5\nclick left 150 5\nclick left 300 5\nkey ESC", {0, 59, 60, 61, 0}, true},
@@ -218,13 +221,15 @@ TEST(MainMenuLoop, PointerIsShownOnTheBarAndGoneAfterwards) {
         blocksAfter = BlocksInUse();
         yellowOpen = CountColour(1, 0, 0, 639, 349, 14);
       },
-      Lines({"move 500 300", "snap /dev/null", "key F1", "move 200 60", "snap /dev/null", "key ESC", "key ESC"}),
+      Lines({"move 500 300", "snap /dev/null", "key F1", "move 200 60", "snap /dev/null", "key ESC",
+             "key ESC"}),
       MenuOptions(true));
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
   ASSERT_EQ(r.Snaps.size(), 2u);
   // The arrow follows the mouse on the bare bar and over an open panel.
   EXPECT_EQ(r.Snaps[0].Index(501, 301), 14);
-  EXPECT_EQ(CountSnap(r.Snaps[0], 0, 0, 639, 349, 14), CountSnap(r.Snaps[0], 500, 300, 515, 315, 14));
+  EXPECT_EQ(CountSnap(r.Snaps[0], 0, 0, 639, 349, 14),
+            CountSnap(r.Snaps[0], 500, 300, 515, 315, 14));
   EXPECT_EQ(r.Snaps[1].Index(201, 61), 14);
   EXPECT_EQ(CountSnap(r.Snaps[1], 0, 0, 639, 349, 14), CountSnap(r.Snaps[1], 200, 60, 215, 75, 14));
   EXPECT_EQ(yellowOpen, 0);
@@ -242,11 +247,11 @@ TEST(MainMenuLoop, FromPlayEscBringsUpTheBarAndTheSecondEscPutsTheBoardBack) {
   for (bool mouse : {false, true}) {
     SCOPED_TRACE(mouse ? "mouse" : "no mouse");
     ScriptResult r = RunGame(Lines({
-                                 "key ENTER",  // the title
-                                 "key F2", "key ENTER",   // picture 1
-                                 "key ESC",               // ignored: no puzzle yet
-                                 "key F3", "key ENTER",   // level 1: a new game
-                                 "snap /dev/null",        // in play
+                                 "key ENTER",                  // the title
+                                 "key F2", "key ENTER",        // picture 1
+                                 "key ESC",                    // ignored: no puzzle yet
+                                 "key F3", "key ENTER",        // level 1: a new game
+                                 "snap /dev/null",             // in play
                                  "key ESC", "snap /dev/null",  // the bar over the board
                                  "key F1", "key ESC",
                                  "key ESC",  // back to play

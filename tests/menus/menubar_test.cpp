@@ -1,8 +1,9 @@
 // The bar, its title table, the title tabs and the drop-down frame.
+#include "menus/menubar.hpp"
+
 #include <gtest/gtest.h>
 
 #include "frame/frame.hpp"
-#include "menus/menubar.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
 #include "platform/graphics.hpp"
@@ -92,7 +93,8 @@ TEST_F(MenuBarDrawing, OpenTabIsBlackWithWhiteTextAndClosingItRestoresTheBar) {
     EXPECT_EQ(Count(t.TabX1, 0, t.TabX2, 12, 0) + Count(t.TabX1, 0, t.TabX2, 12, 15), w * 13);
     for (int y = 0; y <= 12; ++y)
       for (int x = t.TabX1; x <= t.TabX2; ++x)
-        ASSERT_EQ(EgaPixel(1, x, y), bar[y * 640 + x] == 0 ? 15 : 0) << t.Text << " " << x << "," << y;
+        ASSERT_EQ(EgaPixel(1, x, y), bar[y * 640 + x] == 0 ? 15 : 0)
+            << t.Text << " " << x << "," << y;
     EXPECT_EQ(EgaPixel(1, t.TabX1 - 1, 5), bar[5 * 640 + t.TabX1 - 1]);
     EXPECT_EQ(EgaPixel(1, t.TabX2 + 1, 5), bar[5 * 640 + t.TabX2 + 1]);
     EXPECT_EQ(GetColor(), 15);
@@ -107,10 +109,10 @@ TEST_F(MenuBarDrawing, PanelFrameFollowsTheLineCount) {
     int left, right, lines;
     int boxRight, bottom;
   } cases[] = {
-      {10, 493, 6, 493, 105},   // help
-      {165, 500, 7, 500, 118},  // about
-      {118, 242, 23, 242, 326}, // 23 pictures
-      {118, 242, 0, 258, 53},   // no pictures: two lines, 16 wider
+      {10, 493, 6, 493, 105},    // help
+      {165, 500, 7, 500, 118},   // about
+      {118, 242, 23, 242, 326},  // 23 pictures
+      {118, 242, 0, 258, 53},    // no pictures: two lines, 16 wider
   };
   for (const Case& c : cases) {
     DrawPicturePage(1, backdrop_);

@@ -1,12 +1,13 @@
 // The help and about panels and the message box: their geometry, their keys and clicks, and the
 // screen they leave behind.
+#include "menus/panels.hpp"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 
 #include "menus/menubar.hpp"
 #include "menus/message.hpp"
-#include "menus/panels.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
 #include "platform/memory.hpp"
@@ -152,8 +153,10 @@ void ExpectBox(const PanelPicture& p, int left, int right, int bottom) {
       bool onFrame = ((x == fl || x == fr) && y >= ft && y <= fb) ||
                      ((y == ft || y == fb) && x >= fl && x <= fr);
       bool inside = x > fl && x < fr && y > ft && y < fb;
-      if (!inside) ASSERT_EQ(s.Index(x, y), onFrame ? 0 : 15) << x << "," << y;
-      else ASSERT_TRUE(s.Index(x, y) == 0 || s.Index(x, y) == 15) << x << "," << y;
+      if (!inside)
+        ASSERT_EQ(s.Index(x, y), onFrame ? 0 : 15) << x << "," << y;
+      else
+        ASSERT_TRUE(s.Index(x, y) == 0 || s.Index(x, y) == 15) << x << "," << y;
     }
   }
   // Around the box the page is as it was.
@@ -308,8 +311,8 @@ TEST(MessageBox, BoxFromTheLongerLineAndRestoredAfterAKeyOrClick) {
 
 TEST(MessageBox, AClickAlsoDismissesItWithAMouse) {
   for (const char* script : {"click left", "click right", "key x"}) {
-    MessageRun run = RunMessage("PCX-bilden är ej av EGA-format.", "Tryck på ENTER för att fortsätta.",
-                                script, true);
+    MessageRun run = RunMessage("PCX-bilden är ej av EGA-format.",
+                                "Tryck på ENTER för att fortsätta.", script, true);
     EXPECT_EQ(run.result.ExitStatus, 0) << script << ": " << run.result.Error;
     EXPECT_EQ(run.difference, "") << script;
     EXPECT_EQ(run.colourAfter, 14);

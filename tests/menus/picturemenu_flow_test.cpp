@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <string>
 
+#include "menus/menubar.hpp"
 #include "pictures/picture.hpp"
 #include "pictures/picture_files.hpp"
-#include "menus/menubar.hpp"
 #include "platform/cp437.hpp"
 #include "platform/memory.hpp"
 #include "puzzle/board.hpp"
@@ -37,8 +37,8 @@ const char* const SnapList = "snap list.png\nkey ESC\n";
 // The item line of item i as the panel writes it: black on white, or white on black when
 // highlighted.
 bool ShowsItem(const ScriptSnap& snap, int x, int i, const std::string& name, bool highlighted) {
-  return SnapShowsText(snap, x, 13 * i + 11, std::to_string(i) + ". " + name,
-                       highlighted ? 15 : 0, highlighted ? 0 : 15);
+  return SnapShowsText(snap, x, 13 * i + 11, std::to_string(i) + ". " + name, highlighted ? 15 : 0,
+                       highlighted ? 0 : 15);
 }
 
 // The visible page is page 0 with the menu bar over the picture.
@@ -70,9 +70,9 @@ TEST_F(PictureMenuFlow, ListsThePicturesAndAChoiceLoadsIntoPage0WithTheBar) {
   WriteScrPicture("B", FlatPicture(5), false, OwnPalette);
   WriteTestFile("LISTA.TXT", {'x'});
   WriteTestFile("MIRAKO.SAV", {'x'});
-  ScriptResult r = RunGame(std::string(OpenMenu) +
-                               "snap list.png\nkey ENTER\nsnap chosen.png\nkey ESC\nsnap esc.png\n",
-                           KeysOnly());
+  ScriptResult r = RunGame(
+      std::string(OpenMenu) + "snap list.png\nkey ENTER\nsnap chosen.png\nkey ESC\nsnap esc.png\n",
+      KeysOnly());
   EXPECT_EQ(r.ExitStatus, 3) << r.Error;  // still in the menu when the script ends
   ASSERT_EQ(r.Snaps.size(), 3u);
   EXPECT_EQ(OpenTab(r.Snaps[0]), 60);
@@ -138,10 +138,11 @@ TEST_F(PictureMenuFlow, ThirtyPicturesListTheFirst23) {
 TEST_F(PictureMenuFlow, ClosingWithoutAChoiceLeavesEverythingAsItWas) {
   WritePcxPicture("A", FlatPicture(2));
   WritePcxPicture("B", FlatPicture(3));
-  ScriptResult r = RunGame("key ENTER\nsnap bar.png\nkey F2\nkey ESC\nsnap esc.png\n"
-                           "key F2\nkey LEFT\nsnap left.png\nkey ESC\nkey F2\nkey RIGHT\n"
-                           "snap right.png\nkey ESC\nkey F2\nkey F2\nsnap f2.png\n",
-                           KeysOnly());
+  ScriptResult r = RunGame(
+      "key ENTER\nsnap bar.png\nkey F2\nkey ESC\nsnap esc.png\n"
+      "key F2\nkey LEFT\nsnap left.png\nkey ESC\nkey F2\nkey RIGHT\n"
+      "snap right.png\nkey ESC\nkey F2\nkey F2\nsnap f2.png\n",
+      KeysOnly());
   ASSERT_EQ(r.Snaps.size(), 5u) << r.Error;
   EXPECT_EQ(r.Snaps[1].Indices, r.Snaps[0].Indices);
   EXPECT_EQ(OpenTab(r.Snaps[2]), 59);
@@ -170,8 +171,9 @@ TEST_F(PictureMenuFlow, AnEmptyFolderSaysSoAndEndsTheProgram) {
 TEST_F(PictureMenuFlow, AListedDirectoryFailsToLoadWithTheMissingMessage) {
   std::filesystem::create_directory("PICS.PCX");
   WritePcxPicture("Z", FlatPicture(2));
-  ScriptResult r = RunGame(std::string(OpenMenu) + "key ENTER\nsnap box.png\nkey ENTER\n"
-                                                   "snap after.png\n",
+  ScriptResult r = RunGame(std::string(OpenMenu) +
+                               "key ENTER\nsnap box.png\nkey ENTER\n"
+                               "snap after.png\n",
                            KeysOnly());
   ASSERT_EQ(r.Snaps.size(), 2u) << r.Error;
   // The box is on page 1, shown while the picture loads; page 1 is black below the bar.
@@ -190,7 +192,7 @@ TEST_F(PictureMenuFlow, AListedDirectoryFailsToLoadWithTheMissingMessage) {
 }
 
 TEST_F(PictureMenuFlow, TodaysFileNamesAreListedAsDosNamesAndLoad) {
-  WritePcxPicture("sunset", FlatPicture(4));     // sunset.PCX
+  WritePcxPicture("sunset", FlatPicture(4));  // sunset.PCX
   WriteTestFile("my holiday.pcx", PcxBytes(FlatPicture(5)));
   WriteTestFile("sj\xc3\xb6.pcx", PcxBytes(FlatPicture(6)));
   ScriptResult r = RunGame(std::string(OpenMenu) +

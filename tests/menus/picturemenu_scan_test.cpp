@@ -48,7 +48,8 @@ TEST(PictureScan, TheDotSortsBeforeLettersAndCaseIsDos) {
   PictureDir dir;
   for (const char* n : {"abc.pcx", "AB.SCR", "ab.pcx", "a.Pcx", "ab.PCX1"}) Touch(n);
   // "ab.PCX1" is too long an extension for 8.3: it is listed by its alias, as a picture.
-  EXPECT_EQ(Scanned(), (std::vector<std::string>{"A.PCX", "AB.PCX", "AB.SCR", "ABC.PCX", "AB~1.PCX"}));
+  EXPECT_EQ(Scanned(),
+            (std::vector<std::string>{"A.PCX", "AB.PCX", "AB.SCR", "ABC.PCX", "AB~1.PCX"}));
 }
 
 TEST(PictureScan, CodePageLettersSortAfterAscii) {
@@ -112,15 +113,14 @@ TEST(ListDirectoryTest, PatternIsExpandedAndSplitIntoNameAndExtension) {
 
   Listing all = List("*.*");
   EXPECT_EQ(all.pattern, "C:\\*.*");
-  EXPECT_EQ(all.entries,
-            (std::vector<std::string>{"NOTE|TXT", "README|", "SUB|", "SUNSET|PCX"}));
+  EXPECT_EQ(all.entries, (std::vector<std::string>{"NOTE|TXT", "README|", "SUB|", "SUNSET|PCX"}));
 
   struct Case {
     const char* in;
     const char* pattern;
     std::vector<std::string> entries;
   } cases[] = {
-      {"", "C:\\*.*", all.entries},            // empty name and extension: "*" and ".*"
+      {"", "C:\\*.*", all.entries},  // empty name and extension: "*" and ".*"
       {"*.pcx", "C:\\*.PCX", {"SUNSET|PCX"}},
       {"sunset", "C:\\SUNSET.*", {"SUNSET|PCX"}},
       {"C:\\", "C:\\*.*", all.entries},

@@ -55,8 +55,8 @@ struct Outcome {
 };
 
 // Runs the loader choice on a picture (a box, if one comes, is snapped on page 1 and answered).
-Outcome Load(const std::string& name, const std::string& kind,
-             const std::function<void()>& before = [] {}) {
+Outcome Load(
+    const std::string& name, const std::string& kind, const std::function<void()>& before = [] {}) {
   Outcome out;
   out.run = RunEntry(
       [&] {

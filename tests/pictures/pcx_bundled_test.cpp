@@ -68,6 +68,7 @@ TEST(BundledPictures, ToolRedrawsTheCommittedFiles) {
   PictureDir dir;
   ASSERT_EQ(std::system((tool.string() + " .").c_str()), 0);
   for (const char* name : {"MOSAIK.PCX", "HAVET.SCR"}) {
-    EXPECT_TRUE(ReadAll(name) == ReadAll(kPictures / name)) << name << " differs from the committed file";
+    EXPECT_TRUE(ReadAll(name) == ReadAll(kPictures / name))
+        << name << " differs from the committed file";
   }
 }

@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -49,7 +49,8 @@ std::vector<uint32_t> ReadPpm(const std::string& path) {
   if (f.size() - pos != 640u * 350 * 3) return {};
   std::vector<uint32_t> rgb(640 * 350);
   for (size_t i = 0; i < rgb.size(); ++i) {
-    rgb[i] = static_cast<uint32_t>(f[pos + 3 * i] << 16 | f[pos + 3 * i + 1] << 8 | f[pos + 3 * i + 2]);
+    rgb[i] =
+        static_cast<uint32_t>(f[pos + 3 * i] << 16 | f[pos + 3 * i + 1] << 8 | f[pos + 3 * i + 2]);
   }
   return rgb;
 }
@@ -103,17 +104,16 @@ TEST_F(PcxPeer, NetpbmPpmtopcxPictures) {
     int Planes;
   };
   const Case cases[] = {
-      {"FOTO", DitheredPicture(), "-planes=4", 4},
-      {"BRUS", NoisePicture(11), "-planes=4", 4},
-      {"MOSAIK", ColourfulPicture(), "", 4},
-      {"PLATT", FlatPicture(12), "-planes=4", 4},
+      {"FOTO", DitheredPicture(), "-planes=4", 4}, {"BRUS", NoisePicture(11), "-planes=4", 4},
+      {"MOSAIK", ColourfulPicture(), "", 4},       {"PLATT", FlatPicture(12), "-planes=4", 4},
       {"PLATT1", FlatPicture(12), "", 1},  // one colour: ppmtopcx writes a single plane
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EgaReset();
     WritePpm(std::string(c.Name) + ".ppm", c.Indices);
-    std::string cmd = std::string("ppmtopcx -quiet ") + c.Options + " " + c.Name + ".ppm > " + c.Name + ".PCX";
+    std::string cmd =
+        std::string("ppmtopcx -quiet ") + c.Options + " " + c.Name + ".ppm > " + c.Name + ".PCX";
     ASSERT_EQ(std::system(cmd.c_str()), 0);
     std::vector<uint8_t> file = ReadAll(std::string(c.Name) + ".PCX");
     ASSERT_GE(file.size(), 128u);
@@ -126,7 +126,8 @@ TEST_F(PcxPeer, NetpbmPpmtopcxPictures) {
 }
 
 TEST_F(PcxPeer, GhostscriptPcx16Pictures) {
-  if (!HaveTool("gs") || !HaveTool("pcxtoppm")) GTEST_SKIP() << "Ghostscript or netpbm is not installed";
+  if (!HaveTool("gs") || !HaveTool("pcxtoppm"))
+    GTEST_SKIP() << "Ghostscript or netpbm is not installed";
   // Smooth colour fields that the device halftones into its 16 colours, and some shapes.
   const char* ps =
       "%!\n"

@@ -85,8 +85,8 @@ void ExpectSameMemory(const EgaState& want) {
   for (int p = 0; p < 4; ++p) {
     for (uint32_t i = 0; i < EgaPlaneSize; ++i) {
       if (Ega.Planes[p][i] != want.Planes[p][i]) {
-        ADD_FAILURE() << "plane " << p << " offset " << i << ": " << int{Ega.Planes[p][i]} << " not "
-                      << int{want.Planes[p][i]};
+        ADD_FAILURE() << "plane " << p << " offset " << i << ": " << int{Ega.Planes[p][i]}
+                      << " not " << int{want.Planes[p][i]};
         return;
       }
     }
@@ -99,15 +99,18 @@ TEST_F(PcxReader, DecodesEveryTestPictureIntoPageZeroInTheStandardPalette) {
     const char* Name;
     PictureIndices Indices;
   };
-  const Case cases[] = {{"MOSAIK", ColourfulPicture()}, {"FOTO", DitheredPicture()},
-                        {"BRUS", NoisePicture(3)},      {"GRON", FlatPicture(2)}};
+  const Case cases[] = {{"MOSAIK", ColourfulPicture()},
+                        {"FOTO", DitheredPicture()},
+                        {"BRUS", NoisePicture(3)},
+                        {"GRON", FlatPicture(2)}};
   for (const Case& c : cases) {
     FillMemory(0x5A);
     ScramblePalette();
     WritePcxPicture(c.Name, c.Indices);
     EXPECT_EQ(ReadPcx(c.Name), PcxLoaded) << c.Name;
     EXPECT_EQ(PageIndices(0), c.Indices) << c.Name;
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(Ega.Planes[p][0x8000], 0x5A) << "page 1 written: " << c.Name;
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(Ega.Planes[p][0x8000], 0x5A) << "page 1 written: " << c.Name;
     ExpectStandardPalette();
   }
 }
@@ -205,8 +208,8 @@ TEST_F(PcxReader, TheRunThatCompletesLine349IsWrittenWhole) {
   FillMemory(0x00);
   EXPECT_EQ(ReadPcx("SIST"), PcxLoaded);
   EXPECT_EQ(Ega.Planes[3][27999], 0x7E);
-  EXPECT_EQ(Ega.Planes[0][28000], 0x7E);   // line 350, plane 0
-  EXPECT_EQ(Ega.Planes[0][28061], 0x7E);   // 62 bytes of surplus
+  EXPECT_EQ(Ega.Planes[0][28000], 0x7E);  // line 350, plane 0
+  EXPECT_EQ(Ega.Planes[0][28061], 0x7E);  // 62 bytes of surplus
   EXPECT_EQ(Ega.Planes[0][28062], 0x00);
   EXPECT_EQ(Ega.Planes[1][28000], 0x00);
   EXPECT_EQ(Ega.MapMask, 0x01);  // the last change selected plane 0

@@ -19,6 +19,7 @@ TEST(PcxSeeds, EverySeedReadsWithoutReachingPageOne) {
     WriteTestFile("FUZZ.PCX", seed.Bytes);
     PcxResult want = seed.Name == "vga.pcx" ? PcxNotEga : PcxLoaded;
     EXPECT_EQ(ReadPcx("FUZZ"), want);
-    for (int p = 0; p < 4; ++p) EXPECT_EQ(0, std::memcmp(Ega.Planes[p] + 0x8000, zero, 0x8000)) << p;
+    for (int p = 0; p < 4; ++p)
+      EXPECT_EQ(0, std::memcmp(Ega.Planes[p] + 0x8000, zero, 0x8000)) << p;
   }
 }

@@ -58,8 +58,10 @@ TEST(PcxWriter, RunsStayInsideTheirPlaneLine) {
   // A flat picture: each 80-byte plane line is a run of 63 and a run of 17.
   std::vector<uint8_t> pcx = PcxBytes(FlatPicture(9));
   ASSERT_EQ(pcx.size(), 128u + 350 * 4 * 4);
-  const uint8_t line[4][4] = {{0xFF, 0xFF, 0xD1, 0xFF}, {0xFF, 0x00, 0xD1, 0x00},
-                              {0xFF, 0x00, 0xD1, 0x00}, {0xFF, 0xFF, 0xD1, 0xFF}};
+  const uint8_t line[4][4] = {{0xFF, 0xFF, 0xD1, 0xFF},
+                              {0xFF, 0x00, 0xD1, 0x00},
+                              {0xFF, 0x00, 0xD1, 0x00},
+                              {0xFF, 0xFF, 0xD1, 0xFF}};
   for (int p = 0; p < 4; ++p) {
     EXPECT_EQ(pcx[128 + p * 4], 0xFF) << p;  // C0h | 63
     EXPECT_EQ(pcx[128 + p * 4 + 1], line[p][1]) << p;
@@ -92,7 +94,8 @@ TEST(TestPictures, ColourfulPictureHasNoTwoEqualPiecesAtAnyLevel) {
       for (int c = 0; c < grid[0]; ++c) {
         std::vector<uint8_t> piece;
         for (int y = r * h; y < (r + 1) * h; ++y) {
-          piece.insert(piece.end(), indices.begin() + y * 640 + c * w, indices.begin() + y * 640 + (c + 1) * w);
+          piece.insert(piece.end(), indices.begin() + y * 640 + c * w,
+                       indices.begin() + y * 640 + (c + 1) * w);
         }
         pieces.insert(piece);
       }

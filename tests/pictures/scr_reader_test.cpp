@@ -95,10 +95,10 @@ TEST_F(ScrReader, RawAndCompressedFilesDecodeToThePicturesWritten) {
     bool Compressed;
   };
   const Case cases[] = {
-      {"FOTO", DitheredPicture(), true},     {"FOTORA", DitheredPicture(), false},
-      {"MOSAIK", ColourfulPicture(), true},  {"PLATT", FlatPicture(6), true},
-      {"NOLL", FlatPicture(0), true},        {"ETTOR", FlatPicture(15), true},
-      {"PRICK", SpeckledPicture(9), true},   {"BRUS", NoisePicture(9), false},
+      {"FOTO", DitheredPicture(), true},    {"FOTORA", DitheredPicture(), false},
+      {"MOSAIK", ColourfulPicture(), true}, {"PLATT", FlatPicture(6), true},
+      {"NOLL", FlatPicture(0), true},       {"ETTOR", FlatPicture(15), true},
+      {"PRICK", SpeckledPicture(9), true},  {"BRUS", NoisePicture(9), false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -166,7 +166,14 @@ TEST_F(ScrReader, ShortRawFileKeepsTheRestAndStillLoadsThePalette) {
 TEST_F(ScrReader, HandMadeThreeLeafTreeWithRunCounts0And255) {
   // 41h; a run of 00h with count FFh (256 bytes); a run of FFh with count 00h (one byte);
   // a run of 00h with count 41h (66 bytes); then 41h to the end.
-  const std::string head = "1" "01" "00" "00" "01" "01" "1";
+  const std::string head =
+      "1"
+      "01"
+      "00"
+      "00"
+      "01"
+      "01"
+      "1";
   const int literals = 28000 - 1 - 256 - 1 - 66;
   std::vector<uint8_t> plane = Bits(head + Repeat("1", literals));
   WriteTestFile("TRE.SCR", HandMade(0x80, kThreeLeaves, {plane, plane, plane, plane}));
@@ -192,7 +199,9 @@ TEST_F(ScrReader, HandMadeCodesCrossingByteBoundariesAndARunPastThePlaneEnd) {
   std::string bits = Repeat("1", 7) + "001" + "01";  // 7 x 42h, then a run of 00h of 44h bytes
   int produced = 7 + 0x44;
   bits += Repeat("01", 27900 - produced);  // 43h up to byte 27,900
-  bits += "000" "000";                     // a run of FFh, count FFh: 256 bytes
+  bits +=
+      "000"
+      "000";  // a run of FFh, count FFh: 256 bytes
   std::vector<uint8_t> plane = Bits(bits);
   WriteTestFile("KED.SCR", HandMade(0x80, chain, {plane, plane, plane, plane}));
   FillMemory(0x77);
@@ -212,7 +221,9 @@ TEST_F(ScrReader, HandMadeCodesCrossingByteBoundariesAndARunPastThePlaneEnd) {
 // so the reader's buffers hold stale bytes that must not be decoded.
 TEST_F(ScrReader, MalformedFileTable) {
   const std::vector<uint8_t> ones = Bits(Repeat("1", 28000));  // 28,000 x 41h
-  auto planes4 = [](const std::vector<uint8_t>& p) { return std::vector<std::vector<uint8_t>>{p, p, p, p}; };
+  auto planes4 = [](const std::vector<uint8_t>& p) {
+    return std::vector<std::vector<uint8_t>>{p, p, p, p};
+  };
   std::vector<uint8_t> good = HandMade(0x80, kThreeLeaves, planes4(ones));
 
   struct Case {
@@ -232,33 +243,42 @@ TEST_F(ScrReader, MalformedFileTable) {
   {
     std::vector<uint8_t> over = ones;
     over.resize(28003, 0xFF);
-    cases.push_back({"plane data of 28,003 bytes", HandMade(0x80, kThreeLeaves, planes4(over)), ScrReadFailed});
+    cases.push_back(
+        {"plane data of 28,003 bytes", HandMade(0x80, kThreeLeaves, planes4(over)), ScrReadFailed});
     over.resize(28002);
-    cases.push_back({"plane data of 28,002 bytes", HandMade(0x80, kThreeLeaves, planes4(over)), ScrLoaded});
+    cases.push_back(
+        {"plane data of 28,002 bytes", HandMade(0x80, kThreeLeaves, planes4(over)), ScrLoaded});
   }
   const std::vector<uint8_t> zeros(3500, 0x00);
-  cases.push_back({"skip past the table", HandMade(0x80, {0x0FFE, 0x1041, 0x1042}, planes4(zeros)), ScrReadFailed});
-  cases.push_back({"skip to the table's last half word", HandMade(0x80, {0x0003, 0x1041, 0x1042}, planes4(zeros)),
+  cases.push_back({"skip past the table", HandMade(0x80, {0x0FFE, 0x1041, 0x1042}, planes4(zeros)),
                    ScrReadFailed});
-  cases.push_back({"negative skip before the table", HandMade(0x80, {0xFFFA, 0x1041, 0x1042}, planes4(zeros)),
-                   ScrReadFailed});
+  cases.push_back({"skip to the table's last half word",
+                   HandMade(0x80, {0x0003, 0x1041, 0x1042}, planes4(zeros)), ScrReadFailed});
+  cases.push_back({"negative skip before the table",
+                   HandMade(0x80, {0xFFFA, 0x1041, 0x1042}, planes4(zeros)), ScrReadFailed});
   cases.push_back({"negative skip back to the root: a loop on 0 bits",
                    HandMade(0x80, {0xFFFE, 0x1041, 0x1042}, planes4(zeros)), ScrReadFailed});
-  cases.push_back({"inner nodes chained for ever", HandMade(0x80, {0x0000, 0x0000, 0x0000}, planes4(ones)),
-                   ScrReadFailed});
-  cases.push_back({"root a leaf, only 1 bits: taken as inner", HandMade(0x80, {0x1041, 0x1042}, planes4(ones)),
-                   ScrLoaded});
-  cases.push_back({"root a leaf, a 0 bit", HandMade(0x80, {0x1041, 0x1042}, planes4(zeros)), ScrReadFailed});
+  cases.push_back({"inner nodes chained for ever",
+                   HandMade(0x80, {0x0000, 0x0000, 0x0000}, planes4(ones)), ScrReadFailed});
+  cases.push_back({"root a leaf, only 1 bits: taken as inner",
+                   HandMade(0x80, {0x1041, 0x1042}, planes4(ones)), ScrLoaded});
+  cases.push_back(
+      {"root a leaf, a 0 bit", HandMade(0x80, {0x1041, 0x1042}, planes4(zeros)), ScrReadFailed});
   cases.push_back({"table of no words", HandMade(0x80, {}, planes4(ones)), ScrReadFailed});
-  cases.push_back({"plane of no data", HandMade(0x80, kThreeLeaves, {ones, {}, ones, ones}), ScrReadFailed});
+  cases.push_back(
+      {"plane of no data", HandMade(0x80, kThreeLeaves, {ones, {}, ones, ones}), ScrReadFailed});
   {
     std::vector<uint8_t> part(ones.begin(), ones.begin() + 3000);
-    cases.push_back({"coded data runs out", HandMade(0x80, kThreeLeaves, {ones, ones, part, ones}), ScrReadFailed});
+    cases.push_back({"coded data runs out", HandMade(0x80, kThreeLeaves, {ones, ones, part, ones}),
+                     ScrReadFailed});
     // The bits of exactly 28,000 symbols of 41h, less one.
     cases.push_back({"coded data one bit short",
-                     HandMade(0x80, kThreeLeaves, planes4(Bits(Repeat("1", 27999)))), ScrReadFailed});
+                     HandMade(0x80, kThreeLeaves, planes4(Bits(Repeat("1", 27999)))),
+                     ScrReadFailed});
   }
-  auto cut = [&](size_t n) { return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n)); };
+  auto cut = [&](size_t n) {
+    return std::vector<uint8_t>(good.begin(), good.begin() + static_cast<long>(n));
+  };
   cases.push_back({"empty file", {}, ScrReadFailed});
   cases.push_back({"header cut short", cut(15), ScrReadFailed});
   cases.push_back({"table count cut short", cut(17), ScrReadFailed});

@@ -12,10 +12,13 @@
 #include "support/picture_fixtures.hpp"
 
 namespace {
-uint16_t Word(const std::vector<uint8_t>& f, size_t at) { return static_cast<uint16_t>(f[at] | f[at + 1] << 8); }
+uint16_t Word(const std::vector<uint8_t>& f, size_t at) {
+  return static_cast<uint16_t>(f[at] | f[at + 1] << 8);
+}
 
 // Code lengths of the stored tree's leaves, by walking it as the reader does.
-void CodeLengths(const std::vector<uint8_t>& f, size_t node, int depth, bool root, int lengths[256]) {
+void CodeLengths(const std::vector<uint8_t>& f, size_t node, int depth, bool root,
+                 int lengths[256]) {
   uint16_t w = Word(f, 18 + node);
   if (!root && static_cast<int16_t>(w) >= 4096) {
     lengths[w & 0xFF] = depth;

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "platform/cp437.hpp"
+
+#include <gtest/gtest.h>
 
 TEST(Cp437, SwedishLettersRoundTrip) {
   const std::string text = "åäöÅÄÖ Tack för att du har spelat";

@@ -24,7 +24,8 @@ void Touch(const std::string& name, const std::string& contents = "x") {
 std::vector<std::string> Search(const std::string& pattern, uint8_t attr = faAnyFile) {
   std::vector<std::string> out;
   SearchRec rec;
-  for (int16_t s = FindFirst(pattern, attr, rec); s == 0; s = FindNext(rec)) out.push_back(rec.Name);
+  for (int16_t s = FindFirst(pattern, attr, rec); s == 0; s = FindNext(rec))
+    out.push_back(rec.Name);
   FindClose(rec);
   return out;
 }
@@ -40,11 +41,16 @@ TEST(FilesExpand, CurrentDirectoryIsTheRootOfDriveC) {
     const char* in;
     const char* out;
   } cases[] = {
-      {"*.*", "C:\\*.*"},           {"sunset.pcx", "C:\\SUNSET.PCX"},
-      {"..\\..\\*.*", "C:\\*.*"},    {"\\etc\\passwd", "C:\\ETC\\PASSWD"},
-      {"sub\\.\\..\\a.b", "C:\\A.B"}, {"c:x", "C:\\X"},
-      {"D:\\A", "D:\\A"},           {"pics\\", "C:\\PICS\\"},
-      {"", "C:\\"},                 {"a/b", "C:\\A\\B"},
+      {"*.*", "C:\\*.*"},
+      {"sunset.pcx", "C:\\SUNSET.PCX"},
+      {"..\\..\\*.*", "C:\\*.*"},
+      {"\\etc\\passwd", "C:\\ETC\\PASSWD"},
+      {"sub\\.\\..\\a.b", "C:\\A.B"},
+      {"c:x", "C:\\X"},
+      {"D:\\A", "D:\\A"},
+      {"pics\\", "C:\\PICS\\"},
+      {"", "C:\\"},
+      {"a/b", "C:\\A\\B"},
   };
   for (const Case& c : cases) EXPECT_EQ(FExpand(c.in), c.out) << c.in;
   EXPECT_EQ(FExpand(std::string(200, 'A')).size(), 79u);
@@ -114,10 +120,10 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
       {"My Holiday Picture.pcx", "MYHOLI~1.PCX"},
       {"my holiday pictures.pcx", "MYHOLI~2.PCX"},
       {"photo.2020.scr", "PHOTO2~1.SCR"},
-      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},          // UTF-8 ö is code page 437's 94h, upper 99h
-      {"bad\x01name.pcx", "BAD_NA~1.PCX"},       // a control byte
-      {"latin\xe9.pcx", "LATIN_~1.PCX"},         // not UTF-8
-      {"snow\xe2\x98\x83.pcx", "SNOW_~1.PCX"},   // a character code page 437 lacks
+      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},         // UTF-8 ö is code page 437's 94h, upper 99h
+      {"bad\x01name.pcx", "BAD_NA~1.PCX"},      // a control byte
+      {"latin\xe9.pcx", "LATIN_~1.PCX"},        // not UTF-8
+      {"snow\xe2\x98\x83.pcx", "SNOW_~1.PCX"},  // a character code page 437 lacks
       {"deep.jpeg", "DEEP~1.JPE"},
       {".hidden", "HIDDEN~1"},
       {"MIRAKO.SAV.$$$", "MIRAKO~1.$$$"},

@@ -79,11 +79,10 @@ TEST(ScriptParse, KeyNamesGiveDosCodes) {
     const char* name;
     int ch, scan;
   } cases[] = {
-      {"ENTER", 13, 28}, {"ESC", 27, 1},   {"TAB", 9, 15},   {"SPACE", 32, 57},
-      {"UP", 0, 72},     {"DOWN", 0, 80},  {"LEFT", 0, 75},  {"RIGHT", 0, 77},
-      {"HOME", 0, 71},   {"END", 0, 79},   {"PGUP", 0, 73},  {"PGDN", 0, 81},
-      {"F1", 0, 59},     {"F4", 0, 62},    {"F10", 0, 68},   {"a", 'a', 0},
-      {"A", 'A', 0},     {"0", '0', 0},    {"?", '?', 0},    {"ö", 0x94, 0},
+      {"ENTER", 13, 28}, {"ESC", 27, 1},  {"TAB", 9, 15},   {"SPACE", 32, 57}, {"UP", 0, 72},
+      {"DOWN", 0, 80},   {"LEFT", 0, 75}, {"RIGHT", 0, 77}, {"HOME", 0, 71},   {"END", 0, 79},
+      {"PGUP", 0, 73},   {"PGDN", 0, 81}, {"F1", 0, 59},    {"F4", 0, 62},     {"F10", 0, 68},
+      {"a", 'a', 0},     {"A", 'A', 0},   {"0", '0', 0},    {"?", '?', 0},     {"ö", 0x94, 0},
   };
   for (const Case& c : cases) {
     uint8_t ch = 1, scan = 1;
@@ -94,7 +93,8 @@ TEST(ScriptParse, KeyNamesGiveDosCodes) {
     }
   }
   uint8_t ch, scan;
-  for (const char* bad : {"", "F11", "ENTERX", "ab", "€"}) EXPECT_FALSE(ScriptKeyCode(bad, ch, scan)) << bad;
+  for (const char* bad : {"", "F11", "ENTERX", "ab", "€"})
+    EXPECT_FALSE(ScriptKeyCode(bad, ch, scan)) << bad;
 }
 
 class ScriptRun : public TempDirTest {};
@@ -124,21 +124,27 @@ TEST_F(ScriptRun, ExitStatuses) {
       {"bad script line", [] { Halt(0); }, "key ENTER\nfrobnicate\n", {}, 2},
       {"bad clock", [] { Halt(0); }, "", bad_clock, 2},
       {"unwritable tones file", [] { Halt(0); }, "", bad_tones, 2},
-      {"draws every poll", [] {
+      {"draws every poll",
+       [] {
          for (uint8_t v = 0;; ++v) {
            EgaWriteByte(0, v);
            KeyPressed();
          }
-       }, "", small, 4},
-      {"draws slowly every poll", [] {
+       },
+       "", small, 4},
+      {"draws slowly every poll",
+       [] {
          for (uint8_t v = 0;; ++v) {
            for (uint32_t i = 0; i < 2000; ++i) EgaWriteByte(i, v);
            KeyPressed();
          }
-       }, "", slow, 4},
-      {"delays forever", [] {
+       },
+       "", slow, 4},
+      {"delays forever",
+       [] {
          for (;;) Delay(50);
-       }, "", small, 4},
+       },
+       "", small, 4},
       {"halt with another code", [] { Halt(7); }, "", {}, 1},
       {"exception", [] { throw std::runtime_error("boom"); }, "", {}, 1},
       {"unwritable snap", [] { ReadKey(); }, "snap no/such/dir/x.png\n", {}, 1},
@@ -231,11 +237,13 @@ TEST_F(ScriptRun, NoMouseMeansTheResetFindsNoDriver) {
     uint16_t ax = 0;
     ScriptOptions o;
     o.NoMouse = no_mouse;
-    ScriptResult r = RunEntry([&] {
-      MouseRegs regs{0, 0, 0, 0};
-      MouseInterrupt(regs);
-      ax = regs.ax;
-    }, "", o);
+    ScriptResult r = RunEntry(
+        [&] {
+          MouseRegs regs{0, 0, 0, 0};
+          MouseInterrupt(regs);
+          ax = regs.ax;
+        },
+        "", o);
     EXPECT_EQ(r.ExitStatus, 0);
     EXPECT_EQ(ax == 0xFFFF, !no_mouse);
   }
@@ -345,14 +353,16 @@ TEST_F(ScriptRun, DelayAdvancesTheVirtualClockAtOnce) {
     uint16_t h = 99, m = 99, s = 99, hs = 99;
     ScriptOptions o;
     o.Clock = c.clock;
-    ScriptResult r = RunEntry([&] {
-      for (uint32_t left = c.delay; left > 0;) {
-        uint16_t step = static_cast<uint16_t>(std::min<uint32_t>(left, 50));
-        Delay(step);
-        left -= step;
-      }
-      GetTime(h, m, s, hs);
-    }, "", o);
+    ScriptResult r = RunEntry(
+        [&] {
+          for (uint32_t left = c.delay; left > 0;) {
+            uint16_t step = static_cast<uint16_t>(std::min<uint32_t>(left, 50));
+            Delay(step);
+            left -= step;
+          }
+          GetTime(h, m, s, hs);
+        },
+        "", o);
     EXPECT_EQ(r.ExitStatus, 0);
     EXPECT_EQ(r.VirtualMs, c.delay);
     EXPECT_EQ(h, c.h) << c.clock;
@@ -382,41 +392,45 @@ TEST_F(ScriptRun, SameClockSameSeed) {
 TEST_F(ScriptRun, TonesLogEverySoundAndNoSoundAtVirtualTime) {
   ScriptOptions o;
   o.TonesFile = "tones.txt";
-  ScriptResult r = RunEntry([] {
-    Sound(523);
-    Delay(50);
-    Sound(659);
-    Delay(50);
-    NoSound();
-    Delay(20);
-    NoSound();
-  }, "", o);
+  ScriptResult r = RunEntry(
+      [] {
+        Sound(523);
+        Delay(50);
+        Sound(659);
+        Delay(50);
+        NoSound();
+        Delay(20);
+        NoSound();
+      },
+      "", o);
   const char* expected = "0 523\n50 659\n100 0\n120 0\n";
   EXPECT_EQ(r.Tones, expected);
   EXPECT_EQ(ReadFileBytes("tones.txt"), expected);
 }
 
 TEST_F(ScriptRun, TextScreenOutputIsUtf8) {
-  ScriptResult r = RunEntry([] {
-    WriteText("Fel");
-    WriteLine("\x86\x84\x94 ok");  // åäö in code page 437
-    Halt(0);
-  }, "");
+  ScriptResult r = RunEntry(
+      [] {
+        WriteText("Fel");
+        WriteLine("\x86\x84\x94 ok");  // åäö in code page 437
+        Halt(0);
+      },
+      "");
   EXPECT_EQ(r.ExitStatus, 0);
   EXPECT_EQ(r.HaltCode, 0);
   EXPECT_EQ(r.Output, "Felåäö ok\n");
 }
 
 TEST_F(ScriptRun, EachRunStartsFromFreshState) {
-  RunEntry([] {
-    KeyboardPush('x', 0);
-    EgaWriteByte(100, 0xFF);
-    MouseDriverMotion(5, 5);
-  }, "");
+  RunEntry(
+      [] {
+        KeyboardPush('x', 0);
+        EgaWriteByte(100, 0xFF);
+        MouseDriverMotion(5, 5);
+      },
+      "");
   bool clean = false;
-  RunEntry([&] {
-    clean = KeyboardEmpty() && Ega.Planes[0][100] == 0 && MouseDriverX() != 5;
-  }, "");
+  RunEntry([&] { clean = KeyboardEmpty() && Ega.Planes[0][100] == 0 && MouseDriverX() != 5; }, "");
   EXPECT_TRUE(clean);
 }
 

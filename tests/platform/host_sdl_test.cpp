@@ -51,9 +51,9 @@ TEST(SdlLayout, PageFillsA4To3RectangleCentred) {
     SDL_Rect view;
   } cases[] = {
       {960, 720, {0, 0, 960, 720}},
-      {1280, 720, {160, 0, 960, 720}},   // wide: bars left and right
-      {800, 1000, {0, 200, 800, 600}},   // tall: bars above and below
-      {640, 350, {87, 0, 466, 350}},     // the page's own size is not its shape
+      {1280, 720, {160, 0, 960, 720}},  // wide: bars left and right
+      {800, 1000, {0, 200, 800, 600}},  // tall: bars above and below
+      {640, 350, {87, 0, 466, 350}},    // the page's own size is not its shape
   };
   for (const Case& c : cases) {
     SDL_Rect r = EgaViewRect(c.w, c.h);
@@ -198,9 +198,9 @@ TEST_F(SdlWindow, OpensShowsThePageAndCloses) {
   SDL_GetRendererOutputSize(host.Renderer(), &w, &h);
   SDL_Rect view = EgaViewRect(w, h);
   std::vector<uint32_t> shown(static_cast<size_t>(w) * h);
-  ASSERT_EQ(SDL_RenderReadPixels(host.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888,
-                                 shown.data(), w * 4),
-            0)
+  ASSERT_EQ(
+      SDL_RenderReadPixels(host.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(), w * 4),
+      0)
       << SDL_GetError();
   auto at = [&](int x, int y) { return shown[static_cast<size_t>(y) * w + x] & 0xFFFFFFu; };
   EXPECT_EQ(at(view.x + 1, view.y + 1), 0xFFFFFFu);
@@ -392,7 +392,7 @@ TEST_F(SdlWindow, GameRunsInTheWindowAndEndsWhenClosed) {
   EXPECT_EQ(menu[640 * 300 + 320], 0xFF000000u);  // default palette again
   int white_bar = 0;
   for (int x = 0; x < 640; ++x) white_bar += menu[640 * 2 + x] != 0xFF000000u;
-  EXPECT_GT(white_bar, 600);  // the menu bar across the top
+  EXPECT_GT(white_bar, 600);          // the menu bar across the top
   EXPECT_EQ(host.Window(), nullptr);  // back to the text screen
 }
 

@@ -82,7 +82,7 @@ TEST_F(Input, QuietPollsBecomeIdleAndBlockInTheHost) {
     ++polls;
   }
   EXPECT_EQ(host.waits, 1);
-  EXPECT_GT(polls, 3);   // a loop's several tests in one pass all see the same state first
+  EXPECT_GT(polls, 3);  // a loop's several tests in one pass all see the same state first
   EXPECT_LT(polls, 30);
   EXPECT_EQ(host.log, "PW");  // the changed page is shown before blocking
 }
@@ -94,7 +94,10 @@ TEST_F(Input, DrawingOrInputBetweenPollsIsNotIdle) {
   } cases[] = {
       {"draws", [](int i) { EgaWriteByte(0, static_cast<uint8_t>(i)); }},
       {"mouse moves", [](int i) { MouseDriverMotion(i % 2, 0); }},
-      {"key waits unread", [](int i) { if (i == 0) KeyboardPush('x', 0); }},
+      {"key waits unread",
+       [](int i) {
+         if (i == 0) KeyboardPush('x', 0);
+       }},
   };
   for (const Case& c : cases) {
     PlatformReset();
@@ -177,11 +180,8 @@ TEST_F(Input, MousePositionsStayInsideTheRange) {
     const char* how;
     int x, y, want_x, want_y;
   } cases[] = {
-      {"move", 100, 200, 100, 200},
-      {"move", 700, 400, 624, 334},
-      {"move", -5, -9, 0, 0},
-      {"set", 639, 349, 624, 334},
-      {"set", -1, 10, 0, 10},  // CX = FFFFh is -1
+      {"move", 100, 200, 100, 200}, {"move", 700, 400, 624, 334}, {"move", -5, -9, 0, 0},
+      {"set", 639, 349, 624, 334},  {"set", -1, 10, 0, 10},  // CX = FFFFh is -1
       {"set", 1, 1, 1, 1},
   };
   for (const Case& c : cases) {

@@ -1,4 +1,6 @@
 // The mouse-driver calls and the software arrow.
+#include "pointer/pointer.hpp"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,7 +10,6 @@
 #include "platform/graphics.hpp"
 #include "platform/memory.hpp"
 #include "platform/mouse_driver.hpp"
-#include "pointer/pointer.hpp"
 #include "support/game_fixtures.hpp"
 
 namespace {
@@ -80,7 +81,8 @@ TEST_F(PointerTest, MovesLeaveNoTrace) {
   SetActivePage(0);
   int x = 200, y = 100;
   ShowPointer(static_cast<int16_t>(x), static_cast<int16_t>(y), ArrowShape);
-  const int steps[][2] = {{1, 0}, {0, 1}, {-1, 0}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {7, 3}};
+  const int steps[][2] = {{1, 0},   {0, 1},  {-1, 0}, {0, -1}, {1, 1},
+                          {-1, -1}, {1, -1}, {-1, 1}, {7, 3}};
   for (auto& d : steps) {
     MovePointer(static_cast<int16_t>(x + d[0]), static_cast<int16_t>(y + d[1]),
                 static_cast<int16_t>(x), static_cast<int16_t>(y), ArrowShape);

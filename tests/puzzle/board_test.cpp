@@ -1,4 +1,6 @@
 // The board model, cutting, shuffling and drawing.
+#include "puzzle/board.hpp"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,7 +13,6 @@
 #include "platform/graphics.hpp"
 #include "platform/memory.hpp"
 #include "pointer/pointer.hpp"
-#include "puzzle/board.hpp"
 #include "puzzle/cutting.hpp"
 #include "support/game_fixtures.hpp"
 
@@ -34,7 +35,7 @@ TEST(Slots, NumberRowByRowFromOne) {
   ResetAllState();
   struct Case {
     int level, col, row, slot;
-  } cases[] = {{0, 0, 0, 1}, {0, 7, 0, 8}, {0, 0, 1, 9}, {0, 7, 4, 40},
+  } cases[] = {{0, 0, 0, 1},   {0, 7, 0, 8},  {0, 0, 1, 9},     {0, 7, 4, 40},
                {3, 31, 0, 32}, {3, 0, 1, 33}, {3, 31, 24, 800}, {2, 19, 13, 280}};
   for (const Case& c : cases) {
     Game.GridCols = Levels[c.level].Cols;

@@ -1,4 +1,6 @@
 // The play loop end to end through the script runner.
+#include "puzzle/play.hpp"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -13,7 +15,6 @@
 #include "pointer/pointer.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/cutting.hpp"
-#include "puzzle/play.hpp"
 #include "support/game_fixtures.hpp"
 
 namespace {
@@ -94,12 +95,12 @@ TEST(PlayKeys, MovesAndWrapsFromEachCorner) {
   struct Move {
     const char* key;
     int dc, dr;
-  } moves[] = {{"HOME", -1, -1}, {"UP", 0, -1},   {"PGUP", 1, -1}, {"LEFT", -1, 0},
-               {"RIGHT", 1, 0},  {"END", -1, 1},  {"DOWN", 0, 1},  {"PGDN", 1, 1},
-               {"F1", 0, 0}};
+  } moves[] = {{"HOME", -1, -1}, {"UP", 0, -1},  {"PGUP", 1, -1}, {"LEFT", -1, 0}, {"RIGHT", 1, 0},
+               {"END", -1, 1},   {"DOWN", 0, 1}, {"PGDN", 1, 1},  {"F1", 0, 0}};
   for (const Corner& c : corners) {
     for (const Move& m : moves) {
-      SCOPED_TRACE(std::string(m.key) + " at " + std::to_string(c.col) + "," + std::to_string(c.row));
+      SCOPED_TRACE(std::string(m.key) + " at " + std::to_string(c.col) + "," +
+                   std::to_string(c.row));
       ScriptResult r = RunPlay({}, std::string(c.reach) + "key " + m.key + "\n");
       ASSERT_EQ(r.ExitStatus, 3) << r.Error;
       EXPECT_EQ(Game.CursorCol, (c.col + m.dc + 8) % 8);
@@ -174,8 +175,9 @@ TEST(PlaySelect, SelectionSurvivesTheWholePictureView) {
   ASSERT_EQ(RunPlay({}, "").ExitStatus, 3);
   std::vector<int> before = Numbers();
   // The arrow that ends the view is consumed whole: it does not move the cursor.
-  ScriptResult r = RunPlay({}, "key ENTER\nkey TAB\nsnap view.png\nkey RIGHT\nsnap back.png\n"
-                            "key DOWN\nkey ENTER\n");
+  ScriptResult r = RunPlay({},
+                           "key ENTER\nkey TAB\nsnap view.png\nkey RIGHT\nsnap back.png\n"
+                           "key DOWN\nkey ENTER\n");
   ASSERT_EQ(r.ExitStatus, 3) << r.Error;
   ASSERT_EQ(r.Snaps.size(), 2u);
   EXPECT_EQ(r.Snaps[0].ShownPage, 0);

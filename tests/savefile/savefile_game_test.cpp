@@ -68,9 +68,8 @@ TEST_F(SaveGame, SavedAndLoadedAgainEveryLevelShowsTheSameBoard) {
   const Case cases[] = {{1, 46, {"5", "8", "80", "70"}}, {4, 806, {"25", "32", "20", "14"}}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.level);
-    ScriptResult saved = RunGame(TitleToLevel(c.level) + "snap saved.png 1\n" + SaveFromPlay +
-                                     QuitFromMenu,
-                                 KeysOnly());
+    ScriptResult saved = RunGame(
+        TitleToLevel(c.level) + "snap saved.png 1\n" + SaveFromPlay + QuitFromMenu, KeysOnly());
     ASSERT_EQ(saved.ExitStatus, 0) << saved.Error;
     std::vector<int16_t> numbers = BoardNumbers();
     std::vector<std::string> lines = SaveFileLines();
@@ -81,7 +80,8 @@ TEST_F(SaveGame, SavedAndLoadedAgainEveryLevelShowsTheSameBoard) {
     for (size_t s = 0; s < numbers.size(); ++s) ASSERT_EQ(lines[6 + s], std::to_string(numbers[s]));
 
     // A fresh start: no picture chosen, the puzzle comes from the file alone.
-    ScriptResult loaded = RunGame("key ENTER\nkey F3\ntype 5\nkey ENTER\nsnap loaded.png\n", KeysOnly());
+    ScriptResult loaded =
+        RunGame("key ENTER\nkey F3\ntype 5\nkey ENTER\nsnap loaded.png\n", KeysOnly());
     ASSERT_EQ(loaded.ExitStatus, 3) << loaded.Error;  // still playing when the script ran out
     EXPECT_EQ(BoardNumbers(), numbers);
     EXPECT_FALSE(Game.BoardEmpty);
@@ -130,9 +130,8 @@ bool SnapCellShows(const ScriptSnap& snap, int col, int row, int number) {
 }  // namespace
 
 TEST_F(SaveGame, SavingTwiceKeepsOnlyTheSecond) {
-  ScriptResult r = RunGame(TitleToLevel(1) + SaveFromPlay + "key F3\ntype 2\nkey ENTER\n" +
-                               SaveFromPlay,
-                           KeysOnly());
+  ScriptResult r = RunGame(
+      TitleToLevel(1) + SaveFromPlay + "key F3\ntype 2\nkey ENTER\n" + SaveFromPlay, KeysOnly());
   ASSERT_EQ(r.ExitStatus, 3) << r.Error;
   ASSERT_EQ(Game.GridCols, 10);
   EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), SavedPuzzleText(PuzzleInPlay()));
@@ -163,8 +162,7 @@ TEST_F(SaveGame, NothingToSaveShowsTheMessageAndTouchesNoFile) {
         if (!(x >= 153 && x <= 485 && y >= 150 && y <= 195))
           outside += message->Index(x, y) != before->Index(x, y);
     EXPECT_EQ(outside, 0);
-    EXPECT_TRUE(MessageShown(*message,
-                             Cp437("Det finns inte något pussel att spara."),
+    EXPECT_TRUE(MessageShown(*message, Cp437("Det finns inte något pussel att spara."),
                              Cp437("  Tryck på ENTER för att fortsätta.")));
   }
 }
@@ -239,8 +237,8 @@ TEST_F(SaveGame, ARefusedFileLeavesTheGameAsItWas) {
   for (const auto& [what, file] : cases) {
     SCOPED_TRACE(what);
     WriteFileBytes("MIRAKO.SAV", file);
-    ScriptResult r = RunGame(TitleToLevel(1) + LoadFromPlay + "snap message.png\nkey ENTER\nkey ESC\n",
-                             KeysOnly());
+    ScriptResult r = RunGame(
+        TitleToLevel(1) + LoadFromPlay + "snap message.png\nkey ENTER\nkey ESC\n", KeysOnly());
     ASSERT_EQ(r.ExitStatus, 3) << r.Error;
     EXPECT_TRUE(Game.LoadFailed);
     EXPECT_FALSE(Game.BoardEmpty);
@@ -301,9 +299,10 @@ TEST_F(SaveGame, AFailedSaveKeepsTheOldFileByteForByte) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    if (c.readOnly) fs::permissions("MIRAKO.SAV", fs::perms::owner_write | fs::perms::group_write |
-                                                      fs::perms::others_write,
-                                    fs::perm_options::remove);
+    if (c.readOnly)
+      fs::permissions("MIRAKO.SAV",
+                      fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                      fs::perm_options::remove);
     FileFaults fault = c.fault;
     ScriptResult r = RunEntry(
         [fault] {

@@ -51,7 +51,8 @@ TEST_F(SaveFileWrite, RefusesToReplaceADirectoryOrAReadOnlyFile) {
 
 TEST(SaveFileSeeds, TheFuzzSeedsAreValidPuzzles) {
   int seen = 0;
-  for (const auto& e : fs::directory_iterator(fs::path(MIRAKO_SOURCE_DIR) / "fuzz/seeds/savefile")) {
+  for (const auto& e :
+       fs::directory_iterator(fs::path(MIRAKO_SOURCE_DIR) / "fuzz/seeds/savefile")) {
     SavedPuzzle p;
     EXPECT_EQ(ParseSavedPuzzle(ReadFileBytes(e.path()), p), SaveFault::None) << e.path();
     ++seen;

@@ -19,7 +19,8 @@ void DrawPicturePage(int page, const PictureIndices& indices) {
           uint8_t c = indices[static_cast<size_t>(y) * EgaWidth + xb * 8 + bit];
           if (c >> plane & 1) byte |= static_cast<uint8_t>(0x80 >> bit);
         }
-        EgaWriteByte(EgaPageOffset[page & 1] + static_cast<uint32_t>(y) * EgaBytesPerLine + xb, byte);
+        EgaWriteByte(EgaPageOffset[page & 1] + static_cast<uint32_t>(y) * EgaBytesPerLine + xb,
+                     byte);
       }
     }
   }

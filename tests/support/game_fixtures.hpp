@@ -17,7 +17,8 @@ void BuildLevel(int level, const PictureIndices& picture);
 
 // Whether cell (col, row) of page shows the picture cell of slot number, leaving out a border of
 // inset pixels all round (the cursor frame covers three).
-bool CellShows(int page, int col, int row, const PictureIndices& picture, int number, int inset = 0);
+bool CellShows(int page, int col, int row, const PictureIndices& picture, int number,
+               int inset = 0);
 
 // Every board cell shows the picture cell its slot's Number names (the cursor cell is checked
 // inside its frame only).

@@ -90,8 +90,8 @@ int OpenTab(const ScriptSnap& snap) {
   int found = 0;
   for (const MenuTitle& t : MenuTitles) {
     // The tab's first column and the bar below the text are black only while it is open.
-    bool open = snap.Index(t.TabX1, 1) == 0 && snap.Index(t.TabX1, 12) == 0 &&
-                snap.Index(t.TabX2, 1) == 0;
+    bool open =
+        snap.Index(t.TabX1, 1) == 0 && snap.Index(t.TabX1, 12) == 0 && snap.Index(t.TabX2, 1) == 0;
     if (open) found = found ? -1 : t.Key;
   }
   return found;

@@ -40,4 +40,5 @@ std::vector<int> TabsSeen();
 // Pixels of a colour in a rectangle of a snap (corners included).
 int CountSnap(const ScriptSnap& snap, int x1, int y1, int x2, int y2, uint8_t colour);
 // Whether a snap differs from page indices anywhere in the rectangle.
-bool SnapDiffers(const ScriptSnap& snap, const PictureIndices& page, int x1, int y1, int x2, int y2);
+bool SnapDiffers(const ScriptSnap& snap, const PictureIndices& page, int x1, int y1, int x2,
+                 int y2);

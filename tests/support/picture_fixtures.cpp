@@ -38,12 +38,15 @@ PictureIndices ColourfulPicture() {
   std::vector<uint8_t> blocks((EgaWidth / 4) * (EgaHeight / 2));
   for (uint8_t& b : blocks) b = static_cast<uint8_t>(rng.Next() & 15);
   for (int y = 0; y < EgaHeight; ++y) {
-    for (int x = 0; x < EgaWidth; ++x) out[y * EgaWidth + x] = blocks[(y / 2) * (EgaWidth / 4) + x / 4];
+    for (int x = 0; x < EgaWidth; ++x)
+      out[y * EgaWidth + x] = blocks[(y / 2) * (EgaWidth / 4) + x / 4];
   }
   return out;
 }
 
-PictureIndices FlatPicture(uint8_t colour) { return PictureIndices(EgaWidth * EgaHeight, colour & 15); }
+PictureIndices FlatPicture(uint8_t colour) {
+  return PictureIndices(EgaWidth * EgaHeight, colour & 15);
+}
 
 PictureIndices DitheredPicture() {
   static const int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
@@ -57,7 +60,8 @@ PictureIndices DitheredPicture() {
       int b = 128 + ((x - 320) * (y - 175)) / 440;
       int l = (r + g + b) / 3;
       auto on = [t](int v) { return ((v * 16) / 256) > t ? 1 : 0; };
-      out[y * EgaWidth + x] = static_cast<uint8_t>(on(b) | on(g) << 1 | on(r) << 2 | on(255 - l) << 3);
+      out[y * EgaWidth + x] =
+          static_cast<uint8_t>(on(b) | on(g) << 1 | on(r) << 2 | on(255 - l) << 3);
     }
   }
   return out;
@@ -80,7 +84,9 @@ PictureIndices SpeckledPicture(uint32_t seed) {
   return out;
 }
 
-std::vector<uint8_t> PcxBytes(const PictureIndices& indices) { return EncodePcx(*Planar(indices, nullptr)); }
+std::vector<uint8_t> PcxBytes(const PictureIndices& indices) {
+  return EncodePcx(*Planar(indices, nullptr));
+}
 
 std::vector<uint8_t> ScrRawBytes(const PictureIndices& indices, const uint8_t palette[16]) {
   return EncodeScrRaw(*Planar(indices, palette));

@@ -9,10 +9,10 @@
 #include "platform/host_script/script_host.hpp"
 
 // Keyboard roads, for a folder with one picture. Each ends where its name says.
-std::string TitleToLevel(int level);                // title, picture 1, level: in play
-extern const char* const SaveFromPlay;               // ESC, F3, 6, ENTER: the menu bar open
-extern const char* const LoadFromPlay;               // ESC, F3, 5, ENTER
-extern const char* const QuitFromMenu;               // F3, 7, ENTER: the program ends
+std::string TitleToLevel(int level);    // title, picture 1, level: in play
+extern const char* const SaveFromPlay;  // ESC, F3, 6, ENTER: the menu bar open
+extern const char* const LoadFromPlay;  // ESC, F3, 5, ENTER
+extern const char* const QuitFromMenu;  // F3, 7, ENTER: the program ends
 
 ScriptOptions KeysOnly();
 

@@ -87,8 +87,10 @@ std::string RunCommand(const std::string& command, int* status) {
 std::string ShellQuote(const std::string& s) {
   std::string q = "'";
   for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q += c;
+    if (c == '\'')
+      q += "'\\''";
+    else
+      q += c;
   }
   return q + "'";
 }
@@ -97,8 +99,7 @@ std::string ScriptToolPath() { return std::string(MIRAKO_BINARY_DIR) + "/mirako-
 
 bool ReadPngWithPeer(const fs::path& path, int& width, int& height, std::vector<uint32_t>& rgb) {
   int status = 0;
-  std::string ppm =
-      RunCommand("pngtopam " + ShellQuote(path.string()) + " 2>/dev/null", &status);
+  std::string ppm = RunCommand("pngtopam " + ShellQuote(path.string()) + " 2>/dev/null", &status);
   if (status != 0) return false;
   // P6 header: magic, width, height, maxval, one whitespace, then the samples.
   std::istringstream in(ppm);

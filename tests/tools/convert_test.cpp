@@ -81,7 +81,8 @@ using ConvertTest = TempDirTest;
 // An input already in the 16 standard colours comes back pixel for pixel through the game's
 // own readers, in both formats, and the SCR keeps the standard palette.
 TEST_F(ConvertTest, StandardColoursRoundTripExactly) {
-  WriteFileBytes("in.bmp", Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
+  WriteFileBytes("in.bmp",
+                 Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
   for (const char* format : {"pcx", "scr"}) {
     SCOPED_TRACE(format);
     std::string out = std::string("OUT.") + (format[0] == 'p' ? "PCX" : "SCR");
@@ -107,7 +108,8 @@ TEST_F(ConvertTest, StandardColoursRoundTripExactly) {
 TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
   const uint8_t own[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                            0x06, 0x10, 0x20, 0x30, 0x24, 0x12, 0x09, 0x3F};
-  WriteFileBytes("in.bmp", Bmp(640, 350, [&](int x, int y) { return EgaRgb(own[PatternIndex(x, y)]); }));
+  WriteFileBytes("in.bmp",
+                 Bmp(640, 350, [&](int x, int y) { return EgaRgb(own[PatternIndex(x, y)]); }));
   RunOutcome r = Convert({"in.bmp", "-o", "OWN.SCR", "--dither", "none"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EgaReset();
@@ -120,25 +122,28 @@ TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
   EXPECT_EQ(Ega.Palette[15], 0x3F);
   int wrong = 0;
   for (int y = 0; y < EgaHeight; ++y)
-    for (int x = 0; x < EgaWidth; ++x) wrong += EgaRgb(Ega.Palette[EgaPixel(0, x, y)]) != EgaRgb(own[PatternIndex(x, y)]);
+    for (int x = 0; x < EgaWidth; ++x)
+      wrong += EgaRgb(Ega.Palette[EgaPixel(0, x, y)]) != EgaRgb(own[PatternIndex(x, y)]);
   EXPECT_EQ(wrong, 0);
 }
 
 // The converted file, played: the picture menu lists it and page 0 shows it.
 TEST_F(ConvertTest, ConvertedPictureLoadsInTheGame) {
-  WriteFileBytes("photo.bmp", Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
+  WriteFileBytes("photo.bmp",
+                 Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
   ASSERT_EQ(Convert({"photo.bmp", "--format", "scr", "--dither", "none"}).Status, 0);
   ASSERT_TRUE(fs::exists("PHOTO.SCR"));
   ScriptOptions keysOnly;
   keysOnly.NoMouse = true;  // no pointer drawn over the picture
-  ScriptResult r =
-      RunScript("key ENTER\nkey F2\nkey ENTER\nsnap picture.png 0\nkey F3\ntype 7\nkey ENTER\n", keysOnly);
+  ScriptResult r = RunScript(
+      "key ENTER\nkey F2\nkey ENTER\nsnap picture.png 0\nkey F3\ntype 7\nkey ENTER\n", keysOnly);
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
   ASSERT_EQ(r.Snaps.size(), 1u);
   // Below the menu bar the page holds the picture.
   int wrong = 0;
   for (int y = 40; y < EgaHeight; ++y)
-    for (int x = 0; x < EgaWidth; ++x) wrong += r.Snaps[0].Indices[y * EgaWidth + x] != PatternIndex(x, y);
+    for (int x = 0; x < EgaWidth; ++x)
+      wrong += r.Snaps[0].Indices[y * EgaWidth + x] != PatternIndex(x, y);
   EXPECT_EQ(wrong, 0);
 }
 
@@ -184,7 +189,8 @@ TEST_F(ConvertTest, ReadsEveryPromisedFormat) {
           size_t at = static_cast<size_t>((y * 96 + x) * 3 + k);
           int want = (rgb(x, y) >> (16 - 8 * k)) & 0xFF;
           worstOriginal = std::max(worstOriginal, std::abs(image.Pixels[at] - want));
-          worstPeer = std::max(worstPeer, std::abs(image.Pixels[at] - static_cast<uint8_t>(peer[at])));
+          worstPeer =
+              std::max(worstPeer, std::abs(image.Pixels[at] - static_cast<uint8_t>(peer[at])));
         }
     if (c.Lossless) {
       EXPECT_EQ(worstOriginal, 0);
@@ -222,14 +228,18 @@ TEST_F(ConvertTest, ErrorsAreOneLineAndLeaveNothing) {
     EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
   }
   EXPECT_EQ(ReadFileBytes("TAKEN.PCX"), "keep me");
-  EXPECT_EQ(FilesIn(Dir()), (std::vector<std::string>{"TAKEN.PCX", "good.bmp", "huge.png", "notes.png"}));
+  EXPECT_EQ(FilesIn(Dir()),
+            (std::vector<std::string>{"TAKEN.PCX", "good.bmp", "huge.png", "notes.png"}));
 }
 
 TEST_F(ConvertTest, CommandLineMistakesShowUsage) {
   WriteFileBytes("good.bmp", Bmp(8, 8, [](int, int) { return 0u; }));
-  const std::vector<std::vector<std::string>> cases = {
-      {"good.bmp", "--format", "gif"}, {"good.bmp", "--dither", "random"}, {"good.bmp", "--sharpen"},
-      {}, {"good.bmp", "-o"}, {"a.bmp", "b.bmp"}};
+  const std::vector<std::vector<std::string>> cases = {{"good.bmp", "--format", "gif"},
+                                                       {"good.bmp", "--dither", "random"},
+                                                       {"good.bmp", "--sharpen"},
+                                                       {},
+                                                       {"good.bmp", "-o"},
+                                                       {"a.bmp", "b.bmp"}};
   for (const auto& args : cases) {
     RunOutcome r = Convert(args);
     EXPECT_EQ(r.Status, 2);
@@ -247,14 +257,18 @@ TEST_F(ConvertTest, ForceReplacesAndTheDefaultNameFollowsTheInput) {
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadFileBytes("HOLIDAY_.PCX").substr(0, 1), "\x0a");
   ASSERT_EQ(Convert({"Holiday Photo.bmp", "--format", "scr"}).Status, 0);
-  EXPECT_EQ(FilesIn(Dir()), (std::vector<std::string>{"HOLIDAY_.PCX", "HOLIDAY_.SCR", "Holiday Photo.bmp"}));
+  EXPECT_EQ(FilesIn(Dir()),
+            (std::vector<std::string>{"HOLIDAY_.PCX", "HOLIDAY_.SCR", "Holiday Photo.bmp"}));
 }
 
 TEST(ConvertNames, DefaultOutputName) {
   const std::pair<const char*, const char*> cases[] = {
-      {"cat.jpg", "CAT.PCX"},           {"/photos/chelsea-the-cat.png", "CHELSEA-.PCX"},
-      {"dir.d/summer 2024.jpg", "SUMMER_2.PCX"}, {"år.png", "__R.PCX"},
-      {"archive.tar.gz", "ARCHIVE_.PCX"}, {"noext", "NOEXT.PCX"}};
+      {"cat.jpg", "CAT.PCX"},
+      {"/photos/chelsea-the-cat.png", "CHELSEA-.PCX"},
+      {"dir.d/summer 2024.jpg", "SUMMER_2.PCX"},
+      {"år.png", "__R.PCX"},
+      {"archive.tar.gz", "ARCHIVE_.PCX"},
+      {"noext", "NOEXT.PCX"}};
   for (auto& [in, want] : cases) EXPECT_EQ(DefaultOutputName(in, ConvertFormat::Pcx), want) << in;
   EXPECT_EQ(DefaultOutputName("cat.jpg", ConvertFormat::Scr), "CAT.SCR");
 }
@@ -305,13 +319,15 @@ TEST(ConvertShapes, FillCropsAndFitLetterboxes) {
 TEST(ConvertDithering, FlatToneKeepsItsLightLevel) {
   for (uint8_t grey : {40, 128, 200}) {
     std::vector<float> linear(EgaWidth * EgaHeight * 3, SrgbToLinear(grey));
-    for (auto [dither, tolerance] : {std::pair{ConvertDither::Diffusion, 0.004}, {ConvertDither::Ordered, 0.06}}) {
+    for (auto [dither, tolerance] :
+         {std::pair{ConvertDither::Diffusion, 0.004}, {ConvertDither::Ordered, 0.06}}) {
       std::vector<uint8_t> idx(EgaWidth * EgaHeight);
       DitherToPalette(linear.data(), StandardEgaPalette, dither, idx.data());
       double sum = 0;
       for (uint8_t i : idx) {
         uint32_t rgb = StandardRgb(i);
-        sum += SrgbToLinear(static_cast<uint8_t>(rgb >> 16)) + SrgbToLinear(static_cast<uint8_t>(rgb >> 8)) +
+        sum += SrgbToLinear(static_cast<uint8_t>(rgb >> 16)) +
+               SrgbToLinear(static_cast<uint8_t>(rgb >> 8)) +
                SrgbToLinear(static_cast<uint8_t>(rgb));
       }
       EXPECT_NEAR(sum / (3.0 * idx.size()), SrgbToLinear(grey), tolerance)

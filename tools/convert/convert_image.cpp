@@ -25,11 +25,13 @@ struct Lut {
   Lut() {
     for (int i = 0; i < 256; ++i) {
       double c = i / 255.0;
-      ToLinear[i] = static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+      ToLinear[i] =
+          static_cast<float>(c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
     }
     for (int i = 0; i <= kGammaSteps; ++i) {
       double c = static_cast<double>(i) / kGammaSteps;
-      ToGamma[i] = static_cast<float>(c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
+      ToGamma[i] =
+          static_cast<float>(c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(c, 1 / 2.4) - 0.055);
     }
   }
 };
@@ -54,7 +56,8 @@ struct EgaColours {
   EgaColours() {
     for (int v = 0; v < 64; ++v) {
       uint32_t rgb = EgaRgb(static_cast<uint8_t>(v));
-      uint8_t r = static_cast<uint8_t>(rgb >> 16), g = static_cast<uint8_t>(rgb >> 8), b = static_cast<uint8_t>(rgb);
+      uint8_t r = static_cast<uint8_t>(rgb >> 16), g = static_cast<uint8_t>(rgb >> 8),
+              b = static_cast<uint8_t>(rgb);
       Linear[v] = {SrgbToLinear(r), SrgbToLinear(g), SrgbToLinear(b)};
       Gamma[v] = {r / 255.0f, g / 255.0f, b / 255.0f};
     }
@@ -78,9 +81,12 @@ double Lanczos3(double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3.0) 
 double Mitchell(double x) {
   constexpr double B = 1.0 / 3.0, C = 1.0 / 3.0;
   x = std::fabs(x);
-  if (x < 1.0) return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
+  if (x < 1.0)
+    return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
   if (x < 2.0)
-    return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x + (8 * B + 24 * C)) / 6.0;
+    return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
+            (8 * B + 24 * C)) /
+           6.0;
   return 0.0;
 }
 
@@ -131,7 +137,8 @@ Taps MakeTaps(int outCount, int srcCount, double start, double step, bool blackO
     taps.First.push_back(first + a);
     taps.Count.push_back(b >= a ? b - a + 1 : 0);
     taps.Offset.push_back(static_cast<int>(taps.Weights.size()));
-    for (int k = a; k <= b; ++k) taps.Weights.push_back(static_cast<float>(folded[static_cast<size_t>(k)]));
+    for (int k = a; k <= b; ++k)
+      taps.Weights.push_back(static_cast<float>(folded[static_cast<size_t>(k)]));
     if (b >= a) {
       taps.Lowest = std::min(taps.Lowest, first + a);
       taps.Highest = std::max(taps.Highest, first + b);
@@ -156,7 +163,8 @@ PaletteColours PaletteOf(const uint8_t palette[16]) {
   for (int i = 0; i < 16; ++i) {
     p.Linear[i] = Colours().Linear[palette[i] & 63];
     p.Gamma[i] = Colours().Gamma[palette[i] & 63];
-    p.Low = {std::min(p.Low.R, p.Linear[i].R), std::min(p.Low.G, p.Linear[i].G), std::min(p.Low.B, p.Linear[i].B)};
+    p.Low = {std::min(p.Low.R, p.Linear[i].R), std::min(p.Low.G, p.Linear[i].G),
+             std::min(p.Low.B, p.Linear[i].B)};
     p.High = {std::max(p.High.R, p.Linear[i].R), std::max(p.High.G, p.Linear[i].G),
               std::max(p.High.B, p.Linear[i].B)};
   }
@@ -180,8 +188,8 @@ inline int Nearest(const Rgb* colours, float r, float g, float b) {
 constexpr float kSlack = 0.1f;
 
 // Serpentine Floyd-Steinberg in linear light on a w x h region with row stride `stride`.
-void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteColours& p, uint8_t* out,
-                   int outStride) {
+void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteColours& p,
+                   uint8_t* out, int outStride) {
   std::vector<float> err(static_cast<size_t>(2 * (w + 2) * 3), 0.0f);
   float* cur = err.data();
   float* next = err.data() + (w + 2) * 3;
@@ -225,13 +233,14 @@ void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteC
 }
 
 constexpr uint8_t kBayer8[8][8] = {
-    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26}, {12, 44, 4, 36, 14, 46, 6, 38},
-    {60, 28, 52, 20, 62, 30, 54, 22}, {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+    {0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+    {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+    {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
     {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
 
 // Ordered and plain nearest-colour work in sRGB terms, where the EGA levels are evenly spaced.
-void PointRegion(const float* linear, int stride, int w, int h, const PaletteColours& p, bool ordered,
-                 uint8_t* out, int outStride) {
+void PointRegion(const float* linear, int stride, int w, int h, const PaletteColours& p,
+                 bool ordered, uint8_t* out, int outStride) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const float* s = linear + (static_cast<size_t>(y) * stride + x) * 3;
@@ -244,8 +253,8 @@ void PointRegion(const float* linear, int stride, int w, int h, const PaletteCol
   }
 }
 
-void DitherRegion(const float* linear, int stride, int w, int h, const PaletteColours& p, ConvertDither dither,
-                  uint8_t* out, int outStride) {
+void DitherRegion(const float* linear, int stride, int w, int h, const PaletteColours& p,
+                  ConvertDither dither, uint8_t* out, int outStride) {
   if (dither == ConvertDither::Diffusion)
     DiffuseRegion(linear, stride, w, h, p, out, outStride);
   else
@@ -264,8 +273,8 @@ struct Kernel {
   }
 };
 
-double RegionError(const float* linear, int stride, int w, int h, const PaletteColours& p, const uint8_t* idx,
-                   int idxStride) {
+double RegionError(const float* linear, int stride, int w, int h, const PaletteColours& p,
+                   const uint8_t* idx, int idxStride) {
   static const Kernel kernel;
   // Reused between calls: the palette search measures thousands of small regions.
   thread_local std::vector<float> diff, tmp;
@@ -407,7 +416,8 @@ std::vector<float> ResampleToEga(const RgbImage& source, ConvertFitMode fit) {
   std::vector<float> line(static_cast<size_t>(sw) * 3);
   for (int y = ty.Lowest; y <= ty.Highest; ++y) {
     const uint8_t* src = &source.Pixels[static_cast<size_t>(y) * sw * 3];
-    for (int i = tx.Lowest * 3; i < (tx.Highest + 1) * 3; ++i) line[static_cast<size_t>(i)] = lut[src[i]];
+    for (int i = tx.Lowest * 3; i < (tx.Highest + 1) * 3; ++i)
+      line[static_cast<size_t>(i)] = lut[src[i]];
     float* dst = &mid[static_cast<size_t>(y - ty.Lowest) * W * 3];
     for (int x = 0; x < W; ++x) {
       const float* wts = &tx.Weights[static_cast<size_t>(tx.Offset[x])];
@@ -437,7 +447,8 @@ std::vector<float> ResampleToEga(const RgbImage& source, ConvertFitMode fit) {
   return out;
 }
 
-void DitherToPalette(const float* linear, const uint8_t palette[16], ConvertDither dither, uint8_t* indices) {
+void DitherToPalette(const float* linear, const uint8_t palette[16], ConvertDither dither,
+                     uint8_t* indices) {
   DitherRegion(linear, W, W, H, PaletteOf(palette), dither, indices, W);
 }
 
@@ -458,7 +469,8 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   std::vector<std::array<int, 2>> tiles;
   for (int ty = 0; ty < TilesY; ++ty)
     for (int tx = 0; tx < TilesX; ++tx)
-      tiles.push_back({(W / TilesX) * tx + (W / TilesX - TileW) / 2, (H / TilesY) * ty + (H / TilesY - TileH) / 2});
+      tiles.push_back({(W / TilesX) * tx + (W / TilesX - TileW) / 2,
+                       (H / TilesY) * ty + (H / TilesY - TileH) / 2});
   std::vector<uint8_t> scratch(TileW * TileH);
   auto sampleError = [&](const std::vector<int>& colours) {
     uint8_t pal[16];
@@ -492,7 +504,8 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   }
   std::vector<bool> candidate(64, false);
   int samples = (N + 2) / 3;
-  for (int v = 0; v < 64; ++v) candidate[static_cast<size_t>(v)] = counts[static_cast<size_t>(v)] * 100 >= samples;
+  for (int v = 0; v < 64; ++v)
+    candidate[static_cast<size_t>(v)] = counts[static_cast<size_t>(v)] * 100 >= samples;
   for (int i = 0; i < 16; ++i) candidate[StandardEgaPalette[i]] = true;
 
   // Start from the standard palette or from the sixteen most used colours, whichever dithers
@@ -500,8 +513,9 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   std::vector<int> standard(StandardEgaPalette, StandardEgaPalette + 16);
   std::vector<int> order(64);
   for (int v = 0; v < 64; ++v) order[static_cast<size_t>(v)] = v;
-  std::stable_sort(order.begin(), order.end(),
-                   [&](int a, int b) { return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)]; });
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    return counts[static_cast<size_t>(a)] > counts[static_cast<size_t>(b)];
+  });
   std::vector<int> frequent(order.begin(), order.begin() + 16);
   std::vector<int> current = standard;
   double currentError = sampleError(standard);
@@ -516,7 +530,8 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
       int keep = current[static_cast<size_t>(slot)];
       int bestColour = keep;
       for (int v = 0; v < 64; ++v) {
-        if (!candidate[static_cast<size_t>(v)] || std::find(current.begin(), current.end(), v) != current.end())
+        if (!candidate[static_cast<size_t>(v)] ||
+            std::find(current.begin(), current.end(), v) != current.end())
           continue;
         current[static_cast<size_t>(slot)] = v;
         double e = sampleError(current);
@@ -577,7 +592,8 @@ std::string DefaultOutputName(const std::string& inputPath, ConvertFormat format
     if (name.size() == 8) break;
     // Letters, digits and the punctuation DOS allows in a name; anything else becomes '_'.
     if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
-    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || std::strchr("_-!#$%&'()@^`{}~", c) != nullptr;
+    bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+              std::strchr("_-!#$%&'()@^`{}~", c) != nullptr;
     name.push_back(ok && c != 0 ? static_cast<char>(c) : '_');
   }
   if (name.empty()) name = "PICTURE";

@@ -35,7 +35,8 @@ struct EgaImage {
 std::vector<float> ResampleToEga(const RgbImage& source, ConvertFitMode fit);
 
 // Colour indices for a linear-light 640 x 350 picture in the given palette.
-void DitherToPalette(const float* linear, const uint8_t palette[16], ConvertDither dither, uint8_t* indices);
+void DitherToPalette(const float* linear, const uint8_t palette[16], ConvertDither dither,
+                     uint8_t* indices);
 
 // The 16 of the 64 EGA colours that show this picture best once dithered; never worse than the
 // standard palette on the converter's own measure (blurred error in linear light).

@@ -14,7 +14,8 @@
 namespace {
 
 const char kUsage[] =
-    "usage: mirako-convert INPUT [-o OUTPUT] [--format pcx|scr] [--fit|--fill] [--dither fs|ordered|none] "
+    "usage: mirako-convert INPUT [-o OUTPUT] [--format pcx|scr] [--fit|--fill] [--dither "
+    "fs|ordered|none] "
     "[--force]";
 
 bool Exists(const std::string& path) {
@@ -30,10 +31,12 @@ std::string Lower(std::string s) {
 
 }  // namespace
 
-std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data, bool force) {
+std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                                bool force) {
   if (!force && Exists(path)) return "already exists (use --force to replace it)";
   std::filesystem::path target(path);
-  std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+  std::filesystem::path dir =
+      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
   std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
   std::vector<char> name(temp.begin(), temp.end());
   name.push_back('\0');

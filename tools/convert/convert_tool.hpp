@@ -11,4 +11,5 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& err);
 
 // Writes data to path through a temporary file in the same folder, so path is either the whole
 // new file or untouched. Without force an existing path is left alone. Empty on success.
-std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data, bool force);
+std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
+                                bool force);

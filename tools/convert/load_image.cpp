@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
-
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -77,7 +76,8 @@ bool SniffTiff(const uint8_t* d, size_t n, int64_t& w, int64_t& h) {
 }  // namespace
 
 bool SniffImageSize(const uint8_t* d, size_t n, int64_t& w, int64_t& h) {
-  if (n >= 24 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0 && std::memcmp(d + 12, "IHDR", 4) == 0) {
+  if (n >= 24 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0 &&
+      std::memcmp(d + 12, "IHDR", 4) == 0) {
     w = Be32(d + 16);
     h = Be32(d + 20);
     return true;
@@ -120,7 +120,8 @@ bool SniffImageSize(const uint8_t* d, size_t n, int64_t& w, int64_t& h) {
     }
     return false;
   }
-  if (n >= 8 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) return SniffTiff(d, n, w, h);
+  if (n >= 8 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0))
+    return SniffTiff(d, n, w, h);
   return false;
 }
 
@@ -139,7 +140,8 @@ std::string LoadImageFile(const std::string& path, RgbImage& image) {
            std::to_string(ConvertMaxSide) + " a side is taken";
   };
   int64_t w = 0, h = 0;
-  if (SniffImageSize(head.data(), got, w, h) && (w > ConvertMaxSide || h > ConvertMaxSide)) return tooLarge(w, h);
+  if (SniffImageSize(head.data(), got, w, h) && (w > ConvertMaxSide || h > ConvertMaxSide))
+    return tooLarge(w, h);
 
   static bool initialised = false;
   if (!initialised) {
@@ -158,7 +160,8 @@ std::string LoadImageFile(const std::string& path, RgbImage& image) {
   if (devNull >= 0) close(devNull);
   if (loaded == nullptr) {
     std::string why = IMG_GetError();
-    return "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TIFF)" + (why.empty() ? "" : ": " + why);
+    return "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TIFF)" +
+           (why.empty() ? "" : ": " + why);
   }
   if (loaded->w > ConvertMaxSide || loaded->h > ConvertMaxSide) {
     std::string message = tooLarge(loaded->w, loaded->h);
@@ -172,9 +175,10 @@ std::string LoadImageFile(const std::string& path, RgbImage& image) {
     image.Pixels.resize(static_cast<size_t>(loaded->w) * loaded->h * 3);
     if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded);
     for (int y = 0; y < loaded->h; ++y)
-      std::memcpy(&image.Pixels[static_cast<size_t>(y) * loaded->w * 3],
-                  static_cast<const uint8_t*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch,
-                  static_cast<size_t>(loaded->w) * 3);
+      std::memcpy(
+          &image.Pixels[static_cast<size_t>(y) * loaded->w * 3],
+          static_cast<const uint8_t*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch,
+          static_cast<size_t>(loaded->w) * 3);
     if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded);
     SDL_FreeSurface(loaded);
     return {};
@@ -191,12 +195,14 @@ std::string LoadImageFile(const std::string& path, RgbImage& image) {
   image.Pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 3);
   if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
   for (int y = 0; y < rgba->h; ++y) {
-    const uint8_t* src = static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
+    const uint8_t* src =
+        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
     uint8_t* dst = &image.Pixels[static_cast<size_t>(y) * rgba->w * 3];
     for (int x = 0; x < rgba->w; ++x) {
       // Transparent parts show the letterbox black.
       uint32_t a = src[x * 4 + 3];
-      for (int c = 0; c < 3; ++c) dst[x * 3 + c] = static_cast<uint8_t>((src[x * 4 + c] * a + 127) / 255);
+      for (int c = 0; c < 3; ++c)
+        dst[x * 3 + c] = static_cast<uint8_t>((src[x * 4 + c] * a + 127) / 255);
     }
   }
   if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);

@@ -89,8 +89,10 @@ std::vector<uint8_t> DrawHavet() {
         int t = y * 3 * 256 / 150 + static_cast<int>(Hash(x, y, 11) & 255);
         c = static_cast<uint8_t>(2 + (t / 256 > 3 ? 3 : t / 256));
         int dx = x - 470, dy = y - 70;
-        if (dx * dx + dy * dy < 32 * 32) c = Hash(x, y, 13) % 7 == 0 ? 12 : 11;
-        else if (dx * dx + dy * dy < 38 * 38 && (Hash(x, y, 7) & 3) == 0) c = 11;
+        if (dx * dx + dy * dy < 32 * 32)
+          c = Hash(x, y, 13) % 7 == 0 ? 12 : 11;
+        else if (dx * dx + dy * dy < 38 * 38 && (Hash(x, y, 7) & 3) == 0)
+          c = 11;
         // Clouds.
         int cx = x - 150, cy = (y - 55) * 3;
         if (cx * cx + cy * cy < 90 * 90 && Tri(x * 2 + y, 60) > 300) c = 12;

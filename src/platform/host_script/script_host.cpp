@@ -2,8 +2,8 @@
 #include "platform/host_script/script_host.hpp"
 
 #include <cctype>
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -50,10 +50,10 @@ struct NamedKey {
   uint8_t ch, scan;
 };
 constexpr NamedKey NamedKeys[] = {
-    {"ENTER", 13, 28}, {"ESC", 27, 1},   {"TAB", 9, 15},    {"SPACE", 32, 57}, {"UP", 0, 72},
-    {"DOWN", 0, 80},   {"LEFT", 0, 75},  {"RIGHT", 0, 77},  {"HOME", 0, 71},   {"END", 0, 79},
-    {"PGUP", 0, 73},   {"PGDN", 0, 81},  {"F1", 0, 59},     {"F2", 0, 60},     {"F3", 0, 61},
-    {"F4", 0, 62},     {"F5", 0, 63},    {"F6", 0, 64},     {"F7", 0, 65},     {"F8", 0, 66},
+    {"ENTER", 13, 28}, {"ESC", 27, 1},  {"TAB", 9, 15},   {"SPACE", 32, 57}, {"UP", 0, 72},
+    {"DOWN", 0, 80},   {"LEFT", 0, 75}, {"RIGHT", 0, 77}, {"HOME", 0, 71},   {"END", 0, 79},
+    {"PGUP", 0, 73},   {"PGDN", 0, 81}, {"F1", 0, 59},    {"F2", 0, 60},     {"F3", 0, 61},
+    {"F4", 0, 62},     {"F5", 0, 63},   {"F6", 0, 64},    {"F7", 0, 65},     {"F8", 0, 66},
     {"F9", 0, 67},     {"F10", 0, 68},
 };
 
@@ -73,9 +73,12 @@ bool ParseInt(const std::string& s, long lo, long hi, long& out) {
 }
 
 bool ParseButton(const std::string& s, uint16_t& bit) {
-  if (s == "left") bit = 1;
-  else if (s == "right") bit = 2;
-  else return false;
+  if (s == "left")
+    bit = 1;
+  else if (s == "right")
+    bit = 2;
+  else
+    return false;
   return true;
 }
 
@@ -179,7 +182,10 @@ class ScriptHost : public Host {
  public:
   ScriptHost(std::vector<Step> steps, const ScriptOptions& options, uint32_t start_ms,
              ScriptResult& result, std::FILE* tones)
-      : steps_(std::move(steps)), options_(options), start_ms_(start_ms), result_(result),
+      : steps_(std::move(steps)),
+        options_(options),
+        start_ms_(start_ms),
+        result_(result),
         tones_(tones) {}
 
   bool OpenDisplay() override { return !options_.NoDisplay; }

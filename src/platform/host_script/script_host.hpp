@@ -9,7 +9,7 @@ struct ScriptOptions {
   bool NoMouse = false;
   bool NoDisplay = false;
   std::string Clock = "12:00:00";
-  std::string TonesFile;  // empty: no tones log file (the log is in the result all the same)
+  std::string TonesFile;    // empty: no tones log file (the log is in the result all the same)
   bool EchoOutput = false;  // also write the text-screen output to stdout as it comes (the tool)
   // The hang bound: this many polls, this much virtual time in Delay, or this many seconds of
   // real time spent polling, without the program becoming idle count as a hang (exit status 4).
@@ -38,10 +38,10 @@ struct ScriptResult {
   std::string Tones;   // "<virtual ms> <Hz>" lines
   std::string Error;
   std::vector<ScriptSnap> Snaps;
-  int HaltCode = -1;          // the code the program ended with (Halt), -1 if it did not halt
-  uint64_t VirtualMs = 0;     // virtual time spent in Delay
-  uint64_t IdlePoints = 0;    // how often the program became idle
-  size_t StepsLeft = 0;       // script steps (key presses, moves, ...) not applied
+  int HaltCode = -1;        // the code the program ended with (Halt), -1 if it did not halt
+  uint64_t VirtualMs = 0;   // virtual time spent in Delay
+  uint64_t IdlePoints = 0;  // how often the program became idle
+  size_t StepsLeft = 0;     // script steps (key presses, moves, ...) not applied
 };
 
 // Runs the game (the start-up sequence) in the current directory with the script's input.

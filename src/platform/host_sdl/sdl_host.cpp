@@ -68,38 +68,68 @@ bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan) {
   };
   // The keypad is the cursor block whatever NumLock says: the diagonals are Home, PgUp, End, PgDn.
   switch (key.scancode) {
-    case SDL_SCANCODE_KP_7: return extended(ScanCode::Home);
-    case SDL_SCANCODE_KP_8: return extended(ScanCode::Up);
-    case SDL_SCANCODE_KP_9: return extended(ScanCode::PgUp);
-    case SDL_SCANCODE_KP_4: return extended(ScanCode::Left);
-    case SDL_SCANCODE_KP_6: return extended(ScanCode::Right);
-    case SDL_SCANCODE_KP_1: return extended(ScanCode::End);
-    case SDL_SCANCODE_KP_2: return extended(ScanCode::Down);
-    case SDL_SCANCODE_KP_3: return extended(ScanCode::PgDn);
-    case SDL_SCANCODE_KP_0: return extended(82);       // Ins
-    case SDL_SCANCODE_KP_PERIOD: return extended(83);  // Del
-    case SDL_SCANCODE_KP_ENTER: ch = 13, scan = 28; return true;
-    default: break;
+    case SDL_SCANCODE_KP_7:
+      return extended(ScanCode::Home);
+    case SDL_SCANCODE_KP_8:
+      return extended(ScanCode::Up);
+    case SDL_SCANCODE_KP_9:
+      return extended(ScanCode::PgUp);
+    case SDL_SCANCODE_KP_4:
+      return extended(ScanCode::Left);
+    case SDL_SCANCODE_KP_6:
+      return extended(ScanCode::Right);
+    case SDL_SCANCODE_KP_1:
+      return extended(ScanCode::End);
+    case SDL_SCANCODE_KP_2:
+      return extended(ScanCode::Down);
+    case SDL_SCANCODE_KP_3:
+      return extended(ScanCode::PgDn);
+    case SDL_SCANCODE_KP_0:
+      return extended(82);  // Ins
+    case SDL_SCANCODE_KP_PERIOD:
+      return extended(83);  // Del
+    case SDL_SCANCODE_KP_ENTER:
+      ch = 13, scan = 28;
+      return true;
+    default:
+      break;
   }
   switch (key.sym) {
-    case SDLK_RETURN: ch = 13, scan = 28; return true;
-    case SDLK_ESCAPE: ch = 27, scan = 1; return true;
-    case SDLK_BACKSPACE: ch = 8, scan = 14; return true;
+    case SDLK_RETURN:
+      ch = 13, scan = 28;
+      return true;
+    case SDLK_ESCAPE:
+      ch = 27, scan = 1;
+      return true;
+    case SDLK_BACKSPACE:
+      ch = 8, scan = 14;
+      return true;
     case SDLK_TAB:
       if (shift) return extended(15);  // back-tab
       ch = 9, scan = 15;
       return true;
-    case SDLK_UP: return extended(ScanCode::Up);
-    case SDLK_DOWN: return extended(ScanCode::Down);
-    case SDLK_LEFT: return extended(ScanCode::Left);
-    case SDLK_RIGHT: return extended(ScanCode::Right);
-    case SDLK_HOME: return extended(ScanCode::Home);
-    case SDLK_END: return extended(ScanCode::End);
-    case SDLK_PAGEUP: return extended(ScanCode::PgUp);
-    case SDLK_PAGEDOWN: return extended(ScanCode::PgDn);
-    case SDLK_INSERT: return extended(82);
-    case SDLK_DELETE: return extended(83);
-    default: break;
+    case SDLK_UP:
+      return extended(ScanCode::Up);
+    case SDLK_DOWN:
+      return extended(ScanCode::Down);
+    case SDLK_LEFT:
+      return extended(ScanCode::Left);
+    case SDLK_RIGHT:
+      return extended(ScanCode::Right);
+    case SDLK_HOME:
+      return extended(ScanCode::Home);
+    case SDLK_END:
+      return extended(ScanCode::End);
+    case SDLK_PAGEUP:
+      return extended(ScanCode::PgUp);
+    case SDLK_PAGEDOWN:
+      return extended(ScanCode::PgDn);
+    case SDLK_INSERT:
+      return extended(82);
+    case SDLK_DELETE:
+      return extended(83);
+    default:
+      break;
   }
   if (key.sym >= SDLK_F1 && key.sym <= SDLK_F10) {
     uint8_t i = static_cast<uint8_t>(key.sym - SDLK_F1);
@@ -269,7 +299,9 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {
-      uint16_t bit = e.button.button == SDL_BUTTON_LEFT ? 1 : e.button.button == SDL_BUTTON_RIGHT ? 2 : 0;
+      uint16_t bit = e.button.button == SDL_BUTTON_LEFT    ? 1
+                     : e.button.button == SDL_BUTTON_RIGHT ? 2
+                                                           : 0;
       if (!bit) return false;
       buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
       MouseDriverButtons(buttons_);
