@@ -28,22 +28,6 @@ const PictureIndices& Colourful() {
   return p;
 }
 
-// Hz of every Sound in the tones log, in order (silences left out).
-std::vector<int> Pitches(const std::string& tones) {
-  std::vector<int> hz;
-  std::istringstream in(tones);
-  for (long ms, f; in >> ms >> f;)
-    if (f != 0) hz.push_back(static_cast<int>(f));
-  return hz;
-}
-
-std::vector<int> Fanfare() {
-  std::vector<int> hz;
-  for (int run = 0; run < 3; ++run)
-    for (int t = 1; t <= 10; ++t) hz.push_back(500 * t);
-  return hz;
-}
-
 class Journey : public TempDirTest {};
 
 // Level 2 played a little, saved and quit; a new run loads it, finishes it and hears the fanfare
@@ -79,7 +63,8 @@ TEST_F(Journey, APuzzleSavedMidwayIsFinishedInANewRun) {
     ASSERT_EQ(r.ExitStatus, 0) << r.Error;
     EXPECT_EQ(r.Output, Closing);
     EXPECT_EQ(r.StepsLeft, 0u);
-    EXPECT_EQ(Pitches(r.Tones), Fanfare());  // once, and only when the last piece went home
+    EXPECT_EQ(TonesPlayed(r.Tones),
+              FanfarePitches());  // once, and only when the last piece went home
     for (int s = 1; s <= Game.PieceCount; ++s) ASSERT_EQ(Game.Board[s].Number, s) << "slot " << s;
 
     const ScriptSnap* whole = SnapNamed(r, "whole.png");

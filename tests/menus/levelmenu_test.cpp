@@ -40,23 +40,6 @@ bool Highlighted(const ScriptSnap& snap, int item) {
   return CountSnap(snap, 252, y - 3, 439, y + 9, 0) > 188 * 13 / 2;
 }
 
-// The Hz of every tone that sounded, silences left out.
-std::vector<int> TonesPlayed(const ScriptResult& r) {
-  std::vector<int> hz;
-  std::istringstream in(r.Tones);
-  long ms, f;
-  while (in >> ms >> f)
-    if (f != 0) hz.push_back(static_cast<int>(f));
-  return hz;
-}
-
-std::vector<int> Fanfare() {
-  std::vector<int> hz;
-  for (int run = 0; run < 3; ++run)
-    for (int t = 1; t <= 10; ++t) hz.push_back(500 * t);
-  return hz;
-}
-
 }  // namespace
 
 TEST(LevelItems, AreSevenItemsOfExactly22Characters) {
@@ -169,7 +152,7 @@ TEST_F(LevelMenuGame, AFirstGameWithTheKeyboardAlone) {
   std::string solve = SolveByKeysScript();
   ScriptResult r = RunGame(TitleToLevel(1) + solve + SaveFromPlay + QuitFromMenu, KeysOnly());
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
-  EXPECT_EQ(TonesPlayed(r), Fanfare());
+  EXPECT_EQ(TonesPlayed(r.Tones), FanfarePitches());
   std::vector<std::string> lines = SaveFileLines();
   ASSERT_EQ(lines.size(), 46u);
   for (int s = 1; s <= 40; ++s) EXPECT_EQ(lines[5 + s], std::to_string(s));
@@ -187,7 +170,7 @@ TEST_F(LevelMenuGame, AFirstGameWithTheMouseAlone) {
                            "click right\nclick left 300 5\nclick left 300 92\n"
                            "click left 300 5\nclick left 300 105\n");
   ASSERT_EQ(r.ExitStatus, 0) << r.Error;
-  EXPECT_EQ(TonesPlayed(r), Fanfare());
+  EXPECT_EQ(TonesPlayed(r.Tones), FanfarePitches());
   std::vector<std::string> lines = SaveFileLines();
   ASSERT_EQ(lines.size(), 46u);
   for (int s = 1; s <= 40; ++s) EXPECT_EQ(lines[5 + s], std::to_string(s));

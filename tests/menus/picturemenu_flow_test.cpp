@@ -23,12 +23,6 @@ namespace {
 const uint8_t OwnPalette[16] = {0x08, 0x3F, 0x01, 0x02, 0x03, 0x04, 0x06, 0x07,
                                 0x10, 0x11, 0x12, 0x13, 0x2A, 0x2B, 0x2C, 0x2D};
 
-ScriptOptions KeysOnly() {
-  ScriptOptions o;
-  o.NoMouse = true;
-  return o;
-}
-
 // Past the title screen and into the picture menu.
 const char* const OpenMenu = "key ENTER\nkey F2\n";
 // A snap of the open menu, closed again so that the run does not end inside it.

@@ -23,12 +23,6 @@ namespace {
 const uint8_t OwnPalette[16] = {0x05, 0x3F, 0x01, 0x02, 0x03, 0x04, 0x06, 0x07,
                                 0x10, 0x11, 0x12, 0x13, 0x2A, 0x2B, 0x2C, 0x2D};
 
-ScriptOptions KeysOnly() {
-  ScriptOptions o;
-  o.NoMouse = true;
-  return o;
-}
-
 const PictureIndices& Noise0() {
   static const PictureIndices p = NoisePicture(11);
   return p;

@@ -16,12 +16,6 @@ std::string TitleToLevel(int level) {
   return "key ENTER\nkey F2\nkey ENTER\nkey F3\ntype " + std::to_string(level) + "\nkey ENTER\n";
 }
 
-ScriptOptions KeysOnly() {
-  ScriptOptions o;
-  o.NoMouse = true;
-  return o;
-}
-
 bool MessageShown(const ScriptSnap& snap, std::string_view line1, std::string_view line2) {
   int w = 8 * static_cast<int>(std::max(line1.size(), line2.size()));
   int x1 = (611 - w) / 2, x2 = x1 + w + 28;

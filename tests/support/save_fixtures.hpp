@@ -14,8 +14,6 @@ extern const char* const SaveFromPlay;  // ESC, F3, 6, ENTER: the menu bar open
 extern const char* const LoadFromPlay;  // ESC, F3, 5, ENTER
 extern const char* const QuitFromMenu;  // F3, 7, ENTER: the program ends
 
-ScriptOptions KeysOnly();
-
 // Whether the snap shows the message box with these lines (code page 437) as ShowMessage
 // lays it out. Draws the expected box into display memory: call after the state checks.
 bool MessageShown(const ScriptSnap& snap, std::string_view line1, std::string_view line2);

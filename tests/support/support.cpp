@@ -117,3 +117,25 @@ bool ReadPngWithPeer(const fs::path& path, int& width, int& height, std::vector<
   }
   return true;
 }
+
+ScriptOptions KeysOnly() {
+  ScriptOptions o;
+  o.NoMouse = true;
+  return o;
+}
+
+std::vector<int> TonesPlayed(const std::string& tones) {
+  std::vector<int> hz;
+  std::istringstream in(tones);
+  long ms, f;
+  while (in >> ms >> f)
+    if (f != 0) hz.push_back(static_cast<int>(f));
+  return hz;
+}
+
+std::vector<int> FanfarePitches() {
+  std::vector<int> hz;
+  for (int run = 0; run < 3; ++run)
+    for (int t = 1; t <= 10; ++t) hz.push_back(500 * t);
+  return hz;
+}

@@ -39,6 +39,13 @@ class TempDirTest : public ::testing::Test {
 };
 
 // The game (or another entry) run in-process under a script; see script_host.hpp.
+// Options for a game played by keyboard alone (no mouse driver).
+ScriptOptions KeysOnly();
+// The Hz of every tone in a tones log, in order, silences left out.
+std::vector<int> TonesPlayed(const std::string& tones);
+// The fanfare of a solved puzzle: three runs of 500 to 5000 Hz in steps of 500.
+std::vector<int> FanfarePitches();
+
 ScriptResult RunGame(const std::string& script, const ScriptOptions& options = {});
 ScriptResult RunEntry(const std::function<void()>& entry, const std::string& script,
                       const ScriptOptions& options = {});
