@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "savefile/savefile.hpp"
+#include "support/save_fixtures.hpp"
 
 namespace {
 
@@ -24,16 +25,7 @@ SavedPuzzle ReversedPuzzle(int16_t cols, int16_t rows, std::string name = "BILD"
   return p;
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
-  size_t pos = 0;
-  for (;;) {
-    size_t end = text.find("\r\n", pos);
-    lines.push_back(text.substr(pos, end == std::string::npos ? std::string::npos : end - pos));
-    if (end == std::string::npos) return lines;
-    pos = end + 2;
-  }
-}
+std::vector<std::string> Lines(const std::string& text) { return SplitCrLf(text); }
 
 std::string Join(const std::vector<std::string>& lines, const char* eol = "\r\n") {
   std::string text;

@@ -70,8 +70,7 @@ std::string SolveByClicksScript() {
   return out;
 }
 
-std::vector<std::string> SaveFileLines() {
-  std::string text = ReadFileBytes("MIRAKO.SAV");
+std::vector<std::string> SplitCrLf(const std::string& text) {
   std::vector<std::string> lines;
   size_t pos = 0;
   for (;;) {
@@ -81,3 +80,5 @@ std::vector<std::string> SaveFileLines() {
     pos = end + 2;
   }
 }
+
+std::vector<std::string> SaveFileLines() { return SplitCrLf(ReadFileBytes("MIRAKO.SAV")); }

@@ -26,5 +26,6 @@ std::vector<int16_t> BoardNumbers();  // slot 1 first
 // Clicks that swap every piece home with the mouse (cells in the pointer's range).
 std::string SolveByClicksScript();
 
-// MIRAKO.SAV split at CR LF.
+// Text split at CR LF; MIRAKO.SAV split so.
+std::vector<std::string> SplitCrLf(const std::string& text);
 std::vector<std::string> SaveFileLines();
