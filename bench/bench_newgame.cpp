@@ -19,37 +19,21 @@ void PaintMosaic() {
   }
 }
 
-void BM_NewGame800(benchmark::State& state) {
+// NewGame at a level (its columns and rows as arguments): 800 pieces, and 40 for scale.
+void BM_NewGame(benchmark::State& state) {
   ResetAllState();
   RegisterBGIdriver(EgaVgaDriverProc);
   int16_t driver = EGA, mode = EGAHi;
   InitGraph(driver, mode, "");
   PaintMosaic();
   for (auto _ : state) {
-    Game.GridCols = 32;
-    Game.GridRows = 25;
+    Game.GridCols = static_cast<int16_t>(state.range(0));
+    Game.GridRows = static_cast<int16_t>(state.range(1));
     NewGame();
     benchmark::DoNotOptimize(Game.Board[1].Image);
   }
   ResetAllState();
 }
-BENCHMARK(BM_NewGame800)->Unit(benchmark::kMillisecond);
-
-// The same with the level of 40 pieces, for scale.
-void BM_NewGame40(benchmark::State& state) {
-  ResetAllState();
-  RegisterBGIdriver(EgaVgaDriverProc);
-  int16_t driver = EGA, mode = EGAHi;
-  InitGraph(driver, mode, "");
-  PaintMosaic();
-  for (auto _ : state) {
-    Game.GridCols = 8;
-    Game.GridRows = 5;
-    NewGame();
-    benchmark::DoNotOptimize(Game.Board[1].Image);
-  }
-  ResetAllState();
-}
-BENCHMARK(BM_NewGame40)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewGame)->Args({32, 25})->Args({8, 5})->Unit(benchmark::kMillisecond);
 
 }  // namespace
