@@ -6,9 +6,10 @@
 #include <unordered_map>
 
 namespace {
+// Never destroyed: blocks still held at exit stay reachable, not leaked.
 std::unordered_map<uint8_t*, uint16_t>& Live() {
-  static std::unordered_map<uint8_t*, uint16_t> live;
-  return live;
+  static auto* live = new std::unordered_map<uint8_t*, uint16_t>;
+  return *live;
 }
 size_t g_bytes = 0;
 }  // namespace
