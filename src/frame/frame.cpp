@@ -3,7 +3,6 @@
 
 #include "frame/exit.hpp"
 #include "frame/wait.hpp"
-#include "menus/levelmenu.hpp"
 #include "menus/mainmenu.hpp"
 #include "menus/menubar.hpp"
 #include "menus/picturemenu.hpp"
@@ -126,6 +125,5 @@ void ResetAllState() {
   ResetPictureState();
   ResetPictureListState();
   ResetMenuBarState();
-  ResetLevelMenuState();
   PlatformReset();
 }

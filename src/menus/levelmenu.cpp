@@ -7,9 +7,9 @@
 #include "frame/exit.hpp"
 #include "menus/listmenu.hpp"
 #include "menus/menubar.hpp"
+#include "menus/saved_area.hpp"
 #include "platform/cp437.hpp"
 #include "platform/graphics.hpp"
-#include "platform/memory.hpp"
 #include "pointer/pointer.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/cutting.hpp"
@@ -40,26 +40,17 @@ const std::string& Title() {
   return title;
 }
 
-// The area under the open panel. Held here rather than on the stack so that a run stopped
-// inside the menu (a test's script ending) leaves it reachable; the next opening frees it.
-uint8_t* PanelSave = nullptr;
-uint16_t PanelSaveSize = 0;
-
 // Puts the tab back to the bar's look and the area under the panel back on screen.
-void ClosePanel() {
+void ClosePanel(SavedArea& panel) {
   DrawMenuTitle(TabX1, TabX2, 15, 0, Title());
-  PutImage(PanelLeft, PanelTop, PanelSave, CopyPut);
-  FreeMem(PanelSave, PanelSaveSize);
+  panel.PutBack(PanelLeft, PanelTop);
 }
 
 }  // namespace
 
 void LevelMenu(MenuKeyPair& MenuKey) {
   Hide();
-  FreeMem(PanelSave, PanelSaveSize);
-  PanelSaveSize = ImageSize(PanelLeft, PanelTop, PanelRight, PanelBottom);
-  PanelSave = GetMem(PanelSaveSize);
-  GetImage(PanelLeft, PanelTop, PanelRight, PanelBottom, PanelSave);
+  SavedArea panel(PanelLeft, PanelTop, PanelRight, PanelBottom);
   DrawMenuTitle(TabX1, TabX2, 0, 15, Title());
   DrawPanelFrame(PanelLeft, PanelTop, PanelRight, ItemCount);
   std::vector<std::string> items;
@@ -94,7 +85,7 @@ void LevelMenu(MenuKeyPair& MenuKey) {
     case 5:
     case 6:
       // The screen is as it was before the menu opened when loading or saving starts.
-      ClosePanel();
+      ClosePanel(panel);
       if (selection == 5) {
         LoadPuzzle();
       } else {
@@ -103,17 +94,14 @@ void LevelMenu(MenuKeyPair& MenuKey) {
       Show();
       return;
     case 7:
-      FreeMem(PanelSave, PanelSaveSize);  // the program ends here; nothing is put back
-      ExitProgram();
+      ExitProgram();  // the program ends here; nothing is put back
     default:
       break;
   }
 
   // A level chosen without a picture is kept in the grid values but starts nothing.
   if (!Game.PictureLoaded) Game.LevelChosen = false;
-  ClosePanel();
+  ClosePanel(panel);
   if (Game.LevelChosen) NewGame();
   Show();
 }
-
-void ResetLevelMenuState() { FreeMem(PanelSave, PanelSaveSize); }

@@ -4,4 +4,3 @@
 
 extern const char* const LevelItems[7];  // UTF-8 in the source, 22 characters each
 void LevelMenu(MenuKeyPair& MenuKey);
-void ResetLevelMenuState();  // frees the panel's saved area left by a run stopped in the menu

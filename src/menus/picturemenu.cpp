@@ -10,11 +10,11 @@
 #include "frame/wait.hpp"
 #include "menus/listmenu.hpp"
 #include "menus/menubar.hpp"
+#include "menus/saved_area.hpp"
 #include "pictures/picture.hpp"
 #include "platform/cp437.hpp"
 #include "platform/files.hpp"
 #include "platform/graphics.hpp"
-#include "platform/memory.hpp"
 #include "pointer/pointer.hpp"
 #include "puzzle/board.hpp"
 
@@ -104,9 +104,7 @@ void PictureMenu(MenuKeyPair& MenuKey) {
   const auto bottom = static_cast<int16_t>(13 * n + 27);
 
   Hide();
-  uint16_t size = ImageSize(Left, 14, Right, bottom);
-  uint8_t* saved = GetMem(size);
-  GetImage(Left, 14, Right, bottom, saved);
+  SavedArea saved(Left, 14, Right, bottom);
   DrawMenuTitle(118, 232, 0, 15, Title);
   DrawPanelFrame(Left, 14, Right, n);
   SetColor(0);
@@ -115,9 +113,7 @@ void PictureMenu(MenuKeyPair& MenuKey) {
     OutTextXY(133, 24, "INGA BILDFILER");
     OutTextXY(133, 37, Cp437("Tryck på ENTER"));
     WaitKeyOrClick();
-    // The program ends here; nothing is put back.
-    FreeMem(saved, size);
-    ExitProgram();
+    ExitProgram();  // the program ends here; nothing is put back
   }
 
   std::vector<std::string> items;
@@ -143,7 +139,7 @@ void PictureMenu(MenuKeyPair& MenuKey) {
 
   DrawMenuTitle(118, 232, 15, 0, Title);
   if (selection == 0) {
-    PutImage(Left, 14, saved, CopyPut);
+    saved.PutBack(Left, 14);
   } else {
     Picture.PictureName = PictureList.PictureNames[selection];
     Picture.PictureKind = PictureList.PictureExts[selection];
@@ -163,7 +159,6 @@ void PictureMenu(MenuKeyPair& MenuKey) {
     Game.PuzzleReady = false;
     // Both pages were cleared below the bar: the saved area is not put back.
   }
-  FreeMem(saved, size);
   Show();
 }
 
