@@ -124,20 +124,6 @@ PictureIndices PageIndices(int page) {
   return out;
 }
 
-PictureDir::PictureDir() {
-  old_ = std::filesystem::current_path().string();
-  std::string tmpl = (std::filesystem::temp_directory_path() / "mirako-pic-XXXXXX").string();
-  if (!::mkdtemp(tmpl.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = tmpl;
-  std::filesystem::current_path(path_);
-}
-
-PictureDir::~PictureDir() {
-  std::error_code ec;
-  std::filesystem::current_path(old_, ec);
-  std::filesystem::remove_all(path_, ec);
-}
-
 std::vector<SeedFile> PcxSeedFiles() {
   std::vector<SeedFile> seeds;
   seeds.push_back({"mosaik.pcx", PcxBytes(ColourfulPicture())});

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "support/support.hpp"
+
 using PictureIndices = std::vector<uint8_t>;  // 224,000 colour indices
 
 // Every piece of every level (8x5, 10x7, 20x14, 32x25 grids) differs from every other piece of
@@ -37,18 +39,7 @@ void WriteScrPicture(const std::string& name, const PictureIndices& indices, boo
 PictureIndices PageIndices(int page);
 
 // A fresh empty directory made current for the fixture's life; the old one is restored after.
-class PictureDir {
- public:
-  PictureDir();
-  ~PictureDir();
-  PictureDir(const PictureDir&) = delete;
-  PictureDir& operator=(const PictureDir&) = delete;
-  const std::string& Path() const { return path_; }
-
- private:
-  std::string path_;
-  std::string old_;
-};
+using PictureDir = ScopedTempDir;
 
 // The fuzz targets' seed corpora (also read through the readers by an ordinary test): full-size
 // valid files, which the last line's boundary cases need, and a few odd ones.
