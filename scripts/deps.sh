@@ -11,8 +11,10 @@ pkgs=(
   netpbm imagemagick ghostscript
   xvfb xauth
   xdotool
-  emscripten nodejs npm chromium firefox-esr python3
+  emscripten nodejs chromium firefox-esr python3
 )
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null || pkgs+=(npm)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
