@@ -5,7 +5,10 @@
 #include <sys/time.h>
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <string>
 
@@ -148,8 +151,54 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
+bool ScreenlessVideoDriver(const char* name) {
+  for (const char* s : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(name, s) == 0) return true;
+  }
+  return false;
+}
+
+std::string ScreenVideoDrivers() {
+  // Wayland can only be reached through the runtime folder (or a socket's full path); trying it
+  // without one only prints libwayland's complaint.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool wayland_reachable = (runtime && *runtime) || (wayland && wayland[0] == '/');
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || ScreenlessVideoDriver(name)) continue;
+    if (SDL_strcasecmp(name, "wayland") == 0 && !wayland_reachable) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
+namespace {
+// SDL hands the window's title to X in the C library's character set, which is ASCII until the
+// program chooses one: the title's letters beyond ASCII would be garbled or dropped.
+void UseUtf8Characters() {
+  auto utf8 = [](const char* name) {
+    std::string n = name ? name : "";
+    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return n.find("utf-8") != std::string::npos || n.find("utf8") != std::string::npos;
+  };
+  if (!utf8(std::setlocale(LC_CTYPE, ""))) std::setlocale(LC_CTYPE, "C.UTF-8");
+}
+}  // namespace
+
 bool SdlHost::OpenDisplay() {
   if (window_) return true;
+  UseUtf8Characters();
+  // Only a screen counts as the adapter: SDL would otherwise fall back on a driver that shows
+  // nothing, and the game would run unseen. A driver the player names is taken as asked.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!asked || !*asked) {
+    std::string drivers = ScreenVideoDrivers();
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -165,8 +214,8 @@ bool SdlHost::OpenDisplay() {
       }
     }
   }
-  window_ = SDL_CreateWindow("MIRAKO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(WindowTitle(solved_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, SDL_WINDOW_RESIZABLE);
   if (window_) {
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
@@ -434,6 +483,13 @@ uint32_t SdlHost::TimeOfDayMs() {
   localtime_r(&t, &local);
   return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
                                tv.tv_usec / 1000);
+}
+
+const char* WindowTitle(bool solved) { return solved ? "MIRAKO – löst!" : "MIRAKO"; }
+
+void SdlHost::SetSolved(bool solved) {
+  solved_ = solved;
+  if (window_) SDL_SetWindowTitle(window_, WindowTitle(solved));
 }
 
 void SdlHost::TextOut(std::string_view utf8) {
