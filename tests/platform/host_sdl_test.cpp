@@ -621,5 +621,26 @@ TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
   EXPECT_EQ(titles, (std::vector<std::string>{"MIRAKO", "MIRAKO – löst!", "MIRAKO"}));
 }
 
+// The program in a folder without pictures, driven through the X server: ENTER ends the title, F2
+// opens the picture menu, which has none, ENTER ends the program. After the closing line, one
+// line on standard error says where the pictures are.
+TEST_F(XWindowGame, AFolderWithoutPicturesPointsToTheBundledOnes) {
+  ScopedTempDir dir;
+  const std::string prog = ShellQuote(std::string(MIRAKO_BINARY_DIR) + "/mirako");
+  int status = -1;
+  RunCommand("(timeout 20 " + prog +
+                 " >out.txt 2>err.txt; echo $? >status.txt) & "
+                 "for i in $(seq 200); do w=$(xdotool search --onlyvisible --name '^MIRAKO$' "
+                 "2>/dev/null | head -1); [ -n \"$w\" ] && break; sleep 0.05; done; "
+                 "for k in Return F2 Return; do xdotool key --window \"$w\" $k 2>/dev/null; sleep 0.1; done; "
+                 "wait",
+             &status);
+  EXPECT_EQ(ReadFileBytes("status.txt"), "0\n");
+  EXPECT_EQ(ReadFileBytes("out.txt"), "Tack för att du har spelat MIRAKO version 1.00.\n");
+  EXPECT_EQ(ReadFileBytes("err.txt"), NoPicturesHint(MIRAKO_PICTURES_DIR) + "\n");
+  EXPECT_NE(NoPicturesHint("/opt/x/share/mirako/pictures").find("/opt/x/share/mirako/pictures"),
+            std::string::npos);
+}
+
 }  // namespace
 #endif

@@ -151,6 +151,29 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
+namespace {
+bool IsUtf8Locale(const char* name) {
+  std::string n = name ? name : "";
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n.find("utf-8") != std::string::npos || n.find("utf8") != std::string::npos;
+}
+
+// SDL hands a title to X in the C library's character set, which is ASCII until a program
+// chooses one: letters beyond ASCII would be garbled, or dropped from the name window managers
+// show. A title of ASCII alone is left as it is, in the plain form every X client reads.
+void SetTitle(SDL_Window* window, const char* title) {
+  bool ascii = true;
+  for (const char* p = title; *p; ++p) ascii &= static_cast<unsigned char>(*p) < 0x80;
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = now ? now : "C";
+  if (!ascii && !IsUtf8Locale(now)) {
+    if (!IsUtf8Locale(std::setlocale(LC_CTYPE, ""))) std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  SDL_SetWindowTitle(window, title);
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+}  // namespace
+
 bool ScreenlessVideoDriver(const char* name) {
   for (const char* s : {"offscreen", "dummy", "evdev"}) {
     if (SDL_strcasecmp(name, s) == 0) return true;
@@ -175,22 +198,8 @@ std::string ScreenVideoDrivers() {
   return list;
 }
 
-namespace {
-// SDL hands the window's title to X in the C library's character set, which is ASCII until the
-// program chooses one: the title's letters beyond ASCII would be garbled or dropped.
-void UseUtf8Characters() {
-  auto utf8 = [](const char* name) {
-    std::string n = name ? name : "";
-    for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return n.find("utf-8") != std::string::npos || n.find("utf8") != std::string::npos;
-  };
-  if (!utf8(std::setlocale(LC_CTYPE, ""))) std::setlocale(LC_CTYPE, "C.UTF-8");
-}
-}  // namespace
-
 bool SdlHost::OpenDisplay() {
   if (window_) return true;
-  UseUtf8Characters();
   // Only a screen counts as the adapter: SDL would otherwise fall back on a driver that shows
   // nothing, and the game would run unseen. A driver the player names is taken as asked.
   const char* asked = std::getenv("SDL_VIDEODRIVER");
@@ -214,9 +223,10 @@ bool SdlHost::OpenDisplay() {
       }
     }
   }
-  window_ = SDL_CreateWindow(WindowTitle(solved_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width, height, SDL_WINDOW_RESIZABLE);
   if (window_) {
+    if (solved_) SetTitle(window_, WindowTitle(true));
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -489,10 +499,15 @@ const char* WindowTitle(bool solved) { return solved ? "MIRAKO – löst!" : "MI
 
 void SdlHost::SetSolved(bool solved) {
   solved_ = solved;
-  if (window_) SDL_SetWindowTitle(window_, WindowTitle(solved));
+  if (window_) SetTitle(window_, WindowTitle(solved));
 }
 
 void SdlHost::TextOut(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
+}
+
+std::string NoPicturesHint(const std::string& pictures_dir) {
+  return "mirako: no pictures (*.PCX, *.SCR) in this folder. The bundled pictures are in " +
+         pictures_dir + "; mirako-launch starts the game in a folder that has them.";
 }

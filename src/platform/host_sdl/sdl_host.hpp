@@ -87,3 +87,6 @@ bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan);
 // The speaker's square wave: n samples, phase advancing by step a sample (2^32 = one period),
 // silence when step is 0.
 void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase);
+// The line for a player whose folder has no pictures: where the bundled ones are installed, and
+// the launcher that starts the game in a folder with them.
+std::string NoPicturesHint(const std::string& pictures_dir);
