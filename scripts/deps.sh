@@ -10,7 +10,7 @@ pkgs=(
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
   xvfb xauth
-  xdotool
+  xdotool x11-utils
 )
 missing=()
 for p in "${pkgs[@]}"; do

@@ -288,6 +288,10 @@ class ScriptHost : public Host {
     if (tones_) std::fputs(line.c_str(), tones_);
   }
 
+  void SetSolved(bool solved) override {
+    result_.Solved += std::to_string(result_.VirtualMs) + (solved ? " 1\n" : " 0\n");
+  }
+
   uint32_t TimeOfDayMs() override {
     return static_cast<uint32_t>((start_ms_ + result_.VirtualMs) % DayMs);
   }
