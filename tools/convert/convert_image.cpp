@@ -423,9 +423,12 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
 }
 
 EgaImage ConvertToEga(const RgbImage& source, const ConvertOptions& options) {
+  return ConvertLinearToEga(ResampleToEga(source, options.Fit), options);
+}
+
+EgaImage ConvertLinearToEga(const std::vector<float>& linear, const ConvertOptions& options) {
   EgaImage image;
   image.Indices.assign(N, 0);
-  std::vector<float> linear = ResampleToEga(source, options.Fit);
   if (options.Format == ConvertFormat::Scr)
     ChoosePalette(linear.data(), options.Dither, image.Palette);
   else
