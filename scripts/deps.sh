@@ -11,6 +11,7 @@ pkgs=(
   netpbm imagemagick ghostscript
   xvfb xauth
   xdotool x11-utils
+  emscripten nodejs npm chromium firefox-esr python3
 )
 missing=()
 for p in "${pkgs[@]}"; do
