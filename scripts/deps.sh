@@ -10,7 +10,7 @@ pkgs=(
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
   xvfb xauth
-  xdotool
+  xdotool x11-utils
   emscripten nodejs chromium firefox-esr python3
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
