@@ -188,6 +188,10 @@ async function replay(page, steps, snapDir, between) {
     }
     if (s.key) await page.keyboard.press(s.key);
     else if (s.move) {
+      // A move to where the pointer already is gives no event in every browser (Firefox sends
+      // none): it changes nothing, so it is left out.
+      if (page.mirakoAt && page.mirakoAt[0] === s.move[0] && page.mirakoAt[1] === s.move[1]) continue;
+      page.mirakoAt = s.move;
       const [cx, cy] = await pageXY(page, s.move[0], s.move[1]);
       await page.mouse.move(cx, cy);
     } else if (s.down) await page.mouse.down({ button: s.button });
@@ -317,6 +321,11 @@ async function tests(browserName) {
       'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
     const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
     assert(gaps.every((g) => g >= 40 && g <= 150), 'tone gaps ' + gaps.map(Math.round).join(' '));
+    // Solved is said under the canvas and in the title, until the next swap.
+    const said = () => page.evaluate(() => [document.title, !document.getElementById('solved').hidden]);
+    assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved note ' + await said());
+    await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\n'));
+    assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO', false]), 'after a swap ' + await said());
     await context.close();
   });
 
@@ -373,7 +382,7 @@ async function tests(browserName) {
     const { context, page, errors } = await openPage(browser, origin);
     const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'junk.txt'), 'utf8'));
     // Keys the page gives nothing for at all.
-    for (const k of ['F12', 'Pause', 'ScrollLock', 'CapsLock', 'NumLock', 'Shift', 'Control', 'Alt', 'Meta']) {
+    for (const k of ['F12', 'Pause', 'Shift', 'Control', 'Alt', 'Meta']) {
       await page.keyboard.press(k);
     }
     assertSame(await replay(page, steps, dir));

@@ -136,6 +136,14 @@ var mirakoHost = {
     }
   },
 
+  // The puzzle is solved, until the next swap, level or picture: said under the canvas and in the
+  // tab's title, as the window says it in its title.
+  solved: function (on) {
+    this.isSolved = !!on;
+    document.title = on ? 'MIRAKO \u2013 l\u00f6st!' : 'MIRAKO';
+    if (this.onSolved) this.onSolved(this.isSolved);
+  },
+
   showDisplay: function (on) {
     this.canvas.hidden = !on;
     if (on) this.canvas.focus();
