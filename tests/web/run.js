@@ -224,6 +224,7 @@ async function openPage(browser, origin, hooks) {
   if (hooks) await hooks(page);
   await page.goto(origin + '/index.html?clock=' + CLOCK);
   await settle(page, 0);
+  await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });  // the folder
   return { context, page, errors };
 }
 
@@ -345,6 +346,7 @@ async function tests(browserName) {
     assert(saved.equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))), 'MIRAKO.SAV differs from the native one');
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
     const diffs = await replay(page, parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.2.txt'), 'utf8')), dir);
     assertSame(diffs);
     assert(errors.length === 0, 'page errors: ' + errors.join('; '));
@@ -365,6 +367,7 @@ async function tests(browserName) {
       await sleep(delay);
       await page.reload();
       await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
       const names = await folderOf(page);
       if (names.includes('MIRAKO.SAV')) {
         assert((await fileOf(page, 'MIRAKO.SAV')).equals(complete), 'a partial MIRAKO.SAV after ' + delay + ' ms');
@@ -490,6 +493,7 @@ async function tests(browserName) {
         const frames1 = await page.evaluate(() => window.mirakoFrames);
         return { busy: (t1 - t0) / ((w1 - w0) / 1000), frames: frames1 - frames0 };
       };
+      await sleep(1000);  // the first visit's seeding of the folder is done by then
       const title = await measure();
       let idle = await idleCount(page);
       await page.keyboard.press('Enter');
