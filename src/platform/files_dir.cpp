@@ -4,6 +4,7 @@
 // naming any other directory or drive finds nothing, so nothing outside the current directory is
 // ever listed. Host names are shown as the 8.3 names a DOS search returns (dos_names.hpp).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -73,8 +74,11 @@ bool DecodeUtf8(std::string_view s, size_t& i, uint32_t& cp) {
 
 // The host name in code page 437; lossy when a byte or character had to be replaced.
 std::string HostToCp437(std::string_view host, bool& lossy) {
-  std::string out;
   lossy = false;
+  // Printable ASCII, the usual case, is the same in both.
+  if (std::all_of(host.begin(), host.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(host);
+  std::string out;
   size_t i = 0;
   while (i < host.size()) {
     uint32_t cp;
@@ -100,8 +104,27 @@ std::string HostToCp437(std::string_view host, bool& lossy) {
   return out;
 }
 
+// a to z, and code page 437's lower-case letters with an upper-case form in the code page.
+char UpperOf(char c) {
+  static const auto upper = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[b] = static_cast<char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+    constexpr uint8_t Lower[] = {0x81, 0x82, 0x84, 0x86, 0x87, 0x91, 0x94, 0xA4};
+    constexpr uint8_t Upper[] = {0x9A, 0x90, 0x8E, 0x8F, 0x80, 0x92, 0x99, 0xA5};
+    for (size_t k = 0; k < sizeof Lower; ++k) t[Lower[k]] = static_cast<char>(Upper[k]);
+    return t;
+  }();
+  return upper[static_cast<unsigned char>(c)];
+}
+
 bool BadDosChar(char c) {
-  return c == ' ' || std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos;
+  static const auto bad = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char b : std::string_view(" \"*+,/:;<=>?[\\]|")) t[b] = true;
+    return t;
+  }();
+  return bad[static_cast<unsigned char>(c)];
 }
 
 // The upper-case name when it already fits 8.3, else empty.
@@ -121,11 +144,12 @@ std::string PlainDosName(const std::string& name) {
 
 std::string AliasPart(std::string_view s) {
   std::string out;
+  out.reserve(s.size());
   for (char c : s) {
     if (c == '.' || c == ' ') continue;
-    out += BadDosChar(c) ? Stand : c;
+    out += BadDosChar(c) ? Stand : UpperOf(c);
   }
-  return DosUpper(out);
+  return out;
 }
 
 // Five characters of a hash of the whole host name (64-bit FNV-1a), in digits and letters. The
@@ -325,19 +349,8 @@ struct Later {
 }  // namespace
 
 std::string DosUpper(std::string_view cp437) {
-  // Code page 437's lower-case letters with an upper-case form in the code page.
-  static constexpr uint8_t Lower[] = {0x81, 0x82, 0x84, 0x86, 0x87, 0x91, 0x94, 0xA4};
-  static constexpr uint8_t UpperOf[] = {0x9A, 0x90, 0x8E, 0x8F, 0x80, 0x92, 0x99, 0xA5};
   std::string u(cp437);
-  for (char& c : u) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') {
-      c = static_cast<char>(b - 'a' + 'A');
-    } else {
-      for (size_t k = 0; k < sizeof Lower; ++k)
-        if (b == Lower[k]) c = static_cast<char>(UpperOf[k]);
-    }
-  }
+  for (char& c : u) c = UpperOf(c);
   return u;
 }
 
