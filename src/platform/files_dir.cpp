@@ -203,7 +203,7 @@ struct Folder {
   std::vector<FolderEntry> entries;                 // in the order the system gave
   std::unordered_map<std::string, int32_t> byName;  // DOS name -> entry, or Ambiguous
   // Upper-case host name -> entry, or Ambiguous; made when first needed.
-  std::unordered_map<std::string, int32_t> byHost;
+  mutable std::unordered_map<std::string, int32_t> byHost;
 };
 
 std::shared_ptr<const Folder> g_folder;  // the last read, which names are resolved against
@@ -256,11 +256,9 @@ std::shared_ptr<const Folder> ReadFolder() {
 
 // The entry a name opens in a folder: by its DOS name, else by its host name in any case.
 // Ambiguous, or -2 when there is none.
-int32_t Lookup(const Folder& folderIn, std::string_view dosName) {
-  auto it = folderIn.byName.find(DosUpper(dosName));
-  if (it != folderIn.byName.end()) return it->second;
-  // Only this call's caller changes the folder: the map of host names is filled on first use.
-  Folder& folder = const_cast<Folder&>(folderIn);
+int32_t Lookup(const Folder& folder, std::string_view dosName) {
+  auto it = folder.byName.find(DosUpper(dosName));
+  if (it != folder.byName.end()) return it->second;
   if (folder.byHost.empty() && !folder.entries.empty()) {
     folder.byHost.reserve(folder.entries.size());
     for (size_t k = 0; k < folder.entries.size(); ++k) {
