@@ -45,7 +45,7 @@ using ConvertInputTest = TempDirTest;
 TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
   Magick("-size 16x16 xc:gray small.jpg");
-  Magick("-size 400x300 plasma:fractal -seed 1 photo.jpg");
+  Magick("-seed 1 -size 400x300 plasma:fractal photo.jpg");
   std::string jpeg = ReadFileBytes("small.jpg");
 
   // JPEG: the frame header behind 320 KiB of application segments, claiming 60000 x 60000.
@@ -192,16 +192,16 @@ TEST_F(ConvertInputTest, CmykJpegKeepsItsColours) {
 // scale, whichever rows and columns the shape leaves out.
 TEST_F(ConvertInputTest, StreamedDecodingMatchesAWholeDecode) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
-  const char* kSource = "-size 260x195 plasma:fractal -seed 3 -blur 0x1";
+  const char* kSource = "-seed 3 -size 260x195 plasma:fractal -blur 0x1";
   struct Case {
     const char* File;
     const char* Options;
     double MeanLimit;  // of linear light; 0 means exactly equal
   };
   const Case cases[] = {
-      {"big.jpg", "-resize 1800x1350! -quality 92", 0.004},
-      {"wide.jpg", "-resize 2400x1100! -quality 92", 0.004},
-      {"tall.jpg", "-resize 1500x2400! -quality 92", 0.004},
+      {"big.jpg", "-resize 1800x1350! -quality 92", 0.002},
+      {"wide.jpg", "-resize 2400x1100! -quality 92", 0.002},
+      {"tall.jpg", "-resize 1500x2400! -quality 92", 0.002},
       {"plain.png", "-resize 1700x1100! -define png:compression-level=1", 0},
       {"interlaced.png", "-resize 900x1400! -interlace PNG -define png:compression-level=1", 0}};
   for (const Case& c : cases) {
@@ -224,7 +224,7 @@ TEST_F(ConvertInputTest, StreamedDecodingMatchesAWholeDecode) {
         EXPECT_EQ(worst, 0.0);
       } else {
         EXPECT_LT(sum / streamed.size(), c.MeanLimit);
-        EXPECT_LT(worst, 0.1);
+        EXPECT_LT(worst, 0.15);  // at most at the edge of the letterbox
       }
     }
   }
