@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, and run every test (also under ASan + UBSan)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench idle-cpu clean
+.PHONY: run test build deps bench idle-cpu clean web web-serve
 
 deps:
 	@scripts/deps.sh
@@ -25,5 +25,12 @@ bench: build
 idle-cpu: build
 	scripts/idle-cpu.sh
 
+# The web page (emscripten), a static folder: build-web/web/.
+web: deps
+	scripts/build-web.sh
+
+web-serve: web
+	scripts/serve-web.sh build-web/web
+
 clean:
-	rm -rf build build-asan build-fuzz play
+	rm -rf build build-asan build-fuzz build-web play

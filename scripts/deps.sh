@@ -11,7 +11,8 @@ pkgs=(
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
   xvfb xauth
-  xdotool
+  xdotool x11-utils
+  emscripten nodejs npm chromium firefox-esr python3
 )
 missing=()
 for p in "${pkgs[@]}"; do
