@@ -8,8 +8,37 @@
 #
 #   scripts/bench-convert.sh [BUILD_DIR]
 #   CPU=2 RUNS=15 OTHER=/path/to/another/mirako-convert scripts/bench-convert.sh
+#   scripts/bench-convert.sh --make-photos DIR      only make the photos (for bench/)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
+
+make_photos() {  # DIR: the photos and the EGA palette for -remap, made in DIR
+  local dir=$1
+  mkdir -p "$dir"
+  (cd "$dir" && apt-get download palapeli-data >/dev/null 2>&1)
+  dpkg -x "$dir"/palapeli-data_*.deb "$dir/pkg"
+  local src=$dir/pkg/usr/share/palapeli/collection/european-honey-bee.jpg  # 1620 x 1280, CC BY-SA
+  convert xc:'#000000' xc:'#0000AA' xc:'#00AA00' xc:'#00AAAA' xc:'#AA0000' xc:'#AA00AA' \
+    xc:'#AA5500' xc:'#AAAAAA' xc:'#555555' xc:'#5555FF' xc:'#55FF55' xc:'#55FFFF' \
+    xc:'#FF5555' xc:'#FF55FF' xc:'#FFFF55' xc:'#FFFFFF' +append "$dir/EGA16.png"
+  photo() {  # W H OUT [options]
+    local w=$1 h=$2 out=$3
+    shift 3
+    convert "$src" -gravity center -crop 1620x1215+0+0 +repage -filter Lanczos -resize "${w}x${h}!" \
+      -seed 7 -attenuate 0.7 +noise Gaussian "$@" "$dir/$out"
+  }
+  photo 2000 1500 p3.jpg -sampling-factor 2x2 -quality 90
+  photo 4000 3000 p12.jpg -sampling-factor 2x2 -quality 90
+  photo 8000 6000 p48.jpg -sampling-factor 2x2 -quality 90
+  photo 4000 3000 p12.png
+  rm -rf "$dir/pkg" "$dir"/palapeli-data_*.deb
+}
+if [ "${1:-}" = "--make-photos" ]; then
+  [ -n "${2:-}" ] || { echo "usage: $0 --make-photos DIR" >&2; exit 2; }
+  make_photos "$2"
+  exit 0
+fi
+
 build=$(cd "${1:-$top/build}" && pwd)
 tool=$build/tools/convert/mirako-convert
 [ -x "$tool" ] || { echo "$0: $tool not built" >&2; exit 1; }
@@ -22,24 +51,7 @@ other=${OTHER:-}
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-(cd "$work" && apt-get download palapeli-data >/dev/null 2>&1)
-dpkg -x "$work"/palapeli-data_*.deb "$work/pkg"
-src=$work/pkg/usr/share/palapeli/collection/european-honey-bee.jpg  # 1620 x 1280, CC BY-SA
-
-convert xc:'#000000' xc:'#0000AA' xc:'#00AA00' xc:'#00AAAA' xc:'#AA0000' xc:'#AA00AA' \
-  xc:'#AA5500' xc:'#AAAAAA' xc:'#555555' xc:'#5555FF' xc:'#55FF55' xc:'#55FFFF' \
-  xc:'#FF5555' xc:'#FF55FF' xc:'#FFFF55' xc:'#FFFFFF' +append "$work/EGA16.png"
-
-make_photo() {  # W H OUT [extra options]
-  local w=$1 h=$2 out=$3
-  shift 3
-  convert "$src" -gravity center -crop 1620x1215+0+0 +repage -filter Lanczos -resize "${w}x${h}!" \
-    -seed 7 -attenuate 0.7 +noise Gaussian "$@" "$out"
-}
-make_photo 2000 1500 "$work/p3.jpg" -sampling-factor 2x2 -quality 90
-make_photo 4000 3000 "$work/p12.jpg" -sampling-factor 2x2 -quality 90
-make_photo 8000 6000 "$work/p48.jpg" -sampling-factor 2x2 -quality 90
-make_photo 4000 3000 "$work/p12.png"
+make_photos "$work"
 
 im=(convert)
 plain() { echo "taskset -c $cpu ${im[*]} $1 -resize 640x350! -dither FloydSteinberg -remap $work/EGA16.png $work/im.pcx"; }
