@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ega.hpp"
 
@@ -30,6 +31,15 @@ double Mitchell(double x) {
            6.0;
   return 0.0;
 }
+
+// Four floats handled as one (SSE on x86, plain code where there is no vector unit).
+typedef float Float4 __attribute__((vector_size(16)));
+inline Float4 Load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
 struct LinearTable {
   float Of[256];
@@ -147,7 +157,7 @@ EgaResampler::EgaResampler(int width, int height, ConvertFitMode fit)
       FeedWeight_[static_cast<size_t>(at)] = wts[k];
     }
   }
-  Line_.resize(static_cast<size_t>(LastColumn_ - FirstColumn_ + 1) * 3);
+  Line_.resize(static_cast<size_t>(LastColumn_ - FirstColumn_ + 1) * 4);
   Mid_.resize(static_cast<size_t>(W) * 3);
 }
 
@@ -159,28 +169,32 @@ void EgaResampler::AddRow(int y, const uint8_t* rgb, int x0) {
     for (int i = 0; i < W * 3; ++i) dst[i] = lut[rgb[i]];
     return;
   }
-  // Across: the row in linear light, then each output column's taps.
+  // Across: the row in linear light, a pixel to a 4-float lane set (the fourth unused), then
+  // each output column's taps; every channel sums its taps in the same order as one at a time.
   const uint8_t* src = rgb + static_cast<size_t>(FirstColumn_ - x0) * 3;
-  for (size_t i = 0; i < Line_.size(); ++i) Line_[i] = lut[src[i]];
+  size_t pixels = Line_.size() / 4;
+  for (size_t i = 0; i < pixels; ++i) {
+    Line_[i * 4] = lut[src[i * 3]];
+    Line_[i * 4 + 1] = lut[src[i * 3 + 1]];
+    Line_[i * 4 + 2] = lut[src[i * 3 + 2]];
+    Line_[i * 4 + 3] = 0.0f;
+  }
   for (int x = 0; x < W; ++x) {
     const float* wts = &Tx_.Weights[static_cast<size_t>(Tx_.Offset[x])];
-    const float* s = &Line_[static_cast<size_t>(Tx_.First[x] - FirstColumn_) * 3];
-    float r = 0, g = 0, b = 0;
-    for (int k = 0; k < Tx_.Count[x]; ++k) {
-      r += wts[k] * s[k * 3];
-      g += wts[k] * s[k * 3 + 1];
-      b += wts[k] * s[k * 3 + 2];
-    }
-    Mid_[static_cast<size_t>(x) * 3] = r;
-    Mid_[static_cast<size_t>(x) * 3 + 1] = g;
-    Mid_[static_cast<size_t>(x) * 3 + 2] = b;
+    const float* s = &Line_[static_cast<size_t>(Tx_.First[x] - FirstColumn_) * 4];
+    Float4 acc = {0, 0, 0, 0};
+    for (int k = 0; k < Tx_.Count[x]; ++k) acc += wts[k] * Load4(s + k * 4);
+    Mid_[static_cast<size_t>(x) * 3] = acc[0];
+    Mid_[static_cast<size_t>(x) * 3 + 1] = acc[1];
+    Mid_[static_cast<size_t>(x) * 3 + 2] = acc[2];
   }
   // Down: into every output row this source row feeds.
   size_t row = static_cast<size_t>(y - FirstRow_);
   for (int f = FeedStart_[row]; f < FeedStart_[row + 1]; ++f) {
     float* dst = &Out_[static_cast<size_t>(FeedRow_[static_cast<size_t>(f)]) * W * 3];
     float wk = FeedWeight_[static_cast<size_t>(f)];
-    for (int i = 0; i < W * 3; ++i) dst[i] += wk * Mid_[static_cast<size_t>(i)];
+    const float* mid = Mid_.data();
+    for (int i = 0; i < W * 3; i += 4) Store4(dst + i, Load4(dst + i) + wk * Load4(mid + i));
   }
 }
 
