@@ -260,6 +260,27 @@ TEST_F(ScriptRun, EachStepOfAClickIsSeenAtItsOwnIdlePoint) {
   EXPECT_EQ(seen[6].buttons, 0);
 }
 
+// A key pressed while a button is held waits behind the wait for the release; the release is
+// still delivered, then the key.
+TEST_F(ScriptRun, KeyWhileAButtonIsHeldWaitsForTheRelease) {
+  bool released = false;
+  uint8_t key = 0;
+  ScriptResult r = RunEntry(
+      [&] {
+        int x, y;
+        while (!(Buttons(x, y) & 1)) {
+        }
+        while (Buttons(x, y) & 1) {
+        }
+        released = true;
+        key = ReadKey();
+      },
+      "press left\nkey 4\nrelease left\n");
+  EXPECT_EQ(r.ExitStatus, 0) << r.Error;
+  EXPECT_TRUE(released);
+  EXPECT_EQ(key, '4');
+}
+
 TEST_F(ScriptRun, NoMouseMeansTheResetFindsNoDriver) {
   for (bool no_mouse : {false, true}) {
     uint16_t ax = 0;
