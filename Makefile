@@ -19,11 +19,11 @@ run: build
 test: deps
 	scripts/test.sh
 
-bench: build
-	build/bench/mirako-bench
+bench: deps
+	scripts/bench.sh
 
 idle-cpu: build
 	scripts/idle-cpu.sh
 
 clean:
-	rm -rf build build-asan build-fuzz play
+	rm -rf build build-asan build-fuzz build-bench play
