@@ -19,8 +19,8 @@ run: build
 test: deps
 	scripts/test.sh
 
-bench: build
-	build/bench/mirako-bench
+bench: deps
+	scripts/bench.sh
 
 idle-cpu: build
 	scripts/idle-cpu.sh
@@ -33,4 +33,4 @@ web-serve: web
 	scripts/serve-web.sh build-web/web
 
 clean:
-	rm -rf build build-asan build-fuzz build-web play
+	rm -rf build build-asan build-fuzz build-web build-bench play
