@@ -1,23 +1,18 @@
 // DOS file services on the host file system, confined to the current directory.
 #include "platform/files.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <map>
 #include <vector>
 
 #include "platform/dos_names.hpp"
+#include "platform/os.hpp"
 
 FileFaults FileFault;
 
 namespace {
-std::map<uint16_t, int> g_handles;  // DOS handle -> host descriptor
-uint16_t g_next_handle = 5;         // 0-4 are the standard DOS handles
+std::map<uint16_t, OsHandle> g_handles;  // DOS handle -> host file
+uint16_t g_next_handle = 5;              // 0-4 are the standard DOS handles
 
 std::string Upper(std::string_view s) {
   std::string u(s);
@@ -25,41 +20,25 @@ std::string Upper(std::string_view s) {
   return u;
 }
 
-int OpenRegular(std::string_view dosName) {
-  if (FileFault.FailRead) return -1;
+OsHandle OpenRegular(std::string_view dosName) {
+  if (FileFault.FailRead) return OsNoHandle;
   std::string host = ResolveDosName(dosName);
-  if (host.empty()) return -1;
+  if (host.empty()) return OsNoHandle;
   // Non-blocking, so that a FIFO named like a picture cannot hang the open; it is then refused
   // as not a regular file.
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
+  OsHandle h = OsOpenRead(host, true);
+  if (h == OsNoHandle) return OsNoHandle;
+  if (OsHandleInfo(h).Kind != OsKind::Regular) {
+    OsClose(h);
+    return OsNoHandle;
   }
-  return fd;
-}
-
-// read() until count bytes or the end of the file; -1 on a failed read.
-long ReadFully(int fd, void* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
-  }
-  return static_cast<long>(done);
+  return h;
 }
 }  // namespace
 
 void FilesReset() {
   FileFault = FileFaults{};
-  for (auto& [h, fd] : g_handles) ::close(fd);
+  for (auto& [dos, h] : g_handles) OsClose(h);
   g_handles.clear();
   g_next_handle = 5;
 }
@@ -75,9 +54,8 @@ bool IsPlainFileName(std::string_view name) {
 std::string ResolveDosName(std::string_view dosName) {
   if (!IsPlainFileName(dosName)) return {};
   // An entry spelt exactly so wins (the program's own MIRAKO.SAV, a host name given as is).
-  struct stat st;
   std::string exact(dosName);
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
+  if (OsStat(exact, false).Kind != OsKind::Missing) return exact;
   // Then the name a directory search lists for an entry: its upper-case 8.3 name or its alias.
   std::vector<DosEntry> entries = ReadDosDirectory();
   std::string want = DosUpper(dosName);
@@ -91,25 +69,25 @@ std::string ResolveDosName(std::string_view dosName) {
 }
 
 bool ByteFileOpen(ByteFile& file, std::string_view dosName) {
-  file.Fd = OpenRegular(dosName);
-  return file.Fd >= 0;
+  file.Handle = OpenRegular(dosName);
+  return file.Handle != OsNoHandle;
 }
 
 int32_t ByteFileRead(ByteFile& file, void* buffer, uint32_t count) {
-  if (file.Fd < 0 || FileFault.FailRead) return -1;
-  return static_cast<int32_t>(ReadFully(file.Fd, buffer, count));
+  if (file.Handle == OsNoHandle || FileFault.FailRead) return -1;
+  return static_cast<int32_t>(OsRead(file.Handle, buffer, count));
 }
 
 void ByteFileClose(ByteFile& file) {
-  if (file.Fd >= 0) ::close(file.Fd);
-  file.Fd = -1;
+  if (file.Handle != OsNoHandle) OsClose(file.Handle);
+  file.Handle = OsNoHandle;
 }
 
 bool DosOpen(std::string_view dosName, uint16_t& handle) {
-  int fd = OpenRegular(dosName);
-  if (fd < 0) return false;
+  OsHandle h = OpenRegular(dosName);
+  if (h == OsNoHandle) return false;
   handle = g_next_handle++;
-  g_handles[handle] = fd;
+  g_handles[handle] = h;
   return true;
 }
 
@@ -117,7 +95,7 @@ bool DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& read) {
   read = 0;
   auto it = g_handles.find(handle);
   if (it == g_handles.end() || FileFault.FailRead) return false;
-  long n = ReadFully(it->second, buffer, count);
+  int64_t n = OsRead(it->second, buffer, count);
   if (n < 0) return false;
   read = static_cast<uint16_t>(n);
   return true;
@@ -126,17 +104,17 @@ bool DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& read) {
 void DosClose(uint16_t handle) {
   auto it = g_handles.find(handle);
   if (it == g_handles.end()) return;
-  ::close(it->second);
+  OsClose(it->second);
   g_handles.erase(it);
 }
 
 FileStatus ReadWholeFile(std::string_view dosName, std::string& contents, size_t maxBytes) {
   contents.clear();
-  int fd = OpenRegular(dosName);
-  if (fd < 0) return FileStatus::Missing;
+  OsHandle h = OpenRegular(dosName);
+  if (h == OsNoHandle) return FileStatus::Missing;
   contents.resize(maxBytes + 1);
-  long n = ReadFully(fd, contents.data(), maxBytes + 1);
-  ::close(fd);
+  int64_t n = OsRead(h, contents.data(), maxBytes + 1);
+  OsClose(h);
   if (n < 0) {
     contents.clear();
     return FileStatus::Failed;
@@ -154,19 +132,17 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
   std::string target = ResolveDosName(dosName);
   if (target.empty()) target = std::string(dosName);
   // A DOS create fails on a read-only file, and no file replaces a directory.
-  struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 &&
-      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))) {
+  OsInfo existing = OsStat(target, false);
+  if (existing.Kind == OsKind::Directory || (existing.Kind == OsKind::Regular && existing.ReadOnly))
     return false;
-  }
   // The temporary name has an extension no picture or puzzle has, so it is never taken for one.
   std::string temp = target + ".$$$";
   if (FileFault.FailCreate) return false;
   // A leftover of an interrupted save goes first; a fresh, exclusive create then never writes
   // through a link planted under the temporary name.
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  OsRemove(temp, false);
+  OsHandle h = OsCreateNew(temp);
+  if (h == OsNoHandle) return false;
   size_t done = 0;
   bool ok = true;
   while (done < contents.size()) {
@@ -179,28 +155,23 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
       }
       if (chunk > allowed - done) chunk = allowed - done;
     }
-    ssize_t n = ::write(fd, contents.data() + done, chunk);
+    int64_t n = OsWrite(h, contents.data() + done, chunk);
     if (n < 0) {
-      if (errno == EINTR) continue;
       ok = false;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
+  if (ok && !OsFlush(h)) ok = false;
+  if (!OsClose(h)) ok = false;
   if (ok && FileFault.FailRename) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (ok && !OsReplace(temp, target)) ok = false;
   if (!ok) {
-    ::unlink(temp.c_str());
+    OsRemove(temp, false);
     return false;
   }
-  // The rename itself is made durable by syncing the directory.
-  int dfd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  // The rename itself is made durable.
+  OsSyncDirectory();
   return true;
 }
 

@@ -13,7 +13,7 @@ bool IsPlainFileName(std::string_view name);
 
 // Byte files, record size 1 (the PCX reader).
 struct ByteFile {
-  int Fd = -1;
+  intptr_t Handle = -1;
 };
 bool ByteFileOpen(ByteFile& file, std::string_view dosName);  // false: cannot open
 // Up to count bytes; the count read (short at the end of the file), or -1 for a failed read.

@@ -4,9 +4,6 @@
 // naming any other directory or drive finds nothing, so nothing outside the current directory is
 // ever listed or opened. Host names are shown as the 8.3 names a DOS search returns
 // (dos_names.hpp).
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <map>
@@ -17,6 +14,7 @@
 #include "platform/cp437.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/files.hpp"
+#include "platform/os.hpp"
 
 namespace {
 constexpr int16_t DosFileNotFound = 2;
@@ -136,14 +134,15 @@ struct HostEntry {
 };
 
 uint8_t AttrOf(const std::string& host, uint32_t& size) {
-  struct stat st;
   size = 0;
   uint8_t attr = faArchive;
-  if (::stat(host.c_str(), &st) == 0 || ::lstat(host.c_str(), &st) == 0) {
-    if (S_ISDIR(st.st_mode)) attr = faDirectory;
-    if (!(st.st_mode & S_IWUSR)) attr |= faReadOnly;
-    if (S_ISREG(st.st_mode))
-      size = st.st_size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+  OsInfo info = OsStat(host, true);
+  if (info.Kind == OsKind::Missing) info = OsStat(host, false);
+  if (info.Kind != OsKind::Missing) {
+    if (info.Kind == OsKind::Directory) attr = faDirectory;
+    if (info.ReadOnly) attr |= faReadOnly;
+    if (info.Kind == OsKind::Regular)
+      size = info.Size > 0xFFFFFFFF ? 0xFFFFFFFFu : static_cast<uint32_t>(info.Size);
   }
   if (!host.empty() && host.front() == '.') attr |= faHidden;
   return attr;
@@ -217,16 +216,14 @@ std::string DosUpper(std::string_view cp437) {
 }
 
 std::vector<DosEntry> ReadDosDirectory() {
+  std::vector<std::string> names;
+  OsListDirectory(names);
   std::vector<HostEntry> hosts;
-  if (DIR* dir = ::opendir(".")) {
-    while (dirent* e = ::readdir(dir)) {
-      std::string_view n = e->d_name;
-      if (n == "." || n == "..") continue;
-      HostEntry h{std::string(n), {}, false};
-      h.cp437 = HostToCp437(n, h.lossy);
-      hosts.push_back(std::move(h));
-    }
-    ::closedir(dir);
+  hosts.reserve(names.size());
+  for (std::string& n : names) {
+    HostEntry h{std::move(n), {}, false};
+    h.cp437 = HostToCp437(h.host, h.lossy);
+    hosts.push_back(std::move(h));
   }
   // Host byte order makes the names the same on every file system, whatever order it keeps.
   std::sort(hosts.begin(), hosts.end(),

@@ -2,17 +2,15 @@
 // blocks in SDL_WaitEvent (host.cpp decides when), so an idle game costs no CPU.
 #include "platform/host_sdl/sdl_host.hpp"
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <string>
 
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
+#include "platform/os.hpp"
 
 namespace {
 // The window starts at 640 x 480 (the page at 4:3) times the largest of these that fits the screen.
@@ -426,15 +424,7 @@ void SdlHost::CloseAudioIfSilent() {
   }
 }
 
-uint32_t SdlHost::TimeOfDayMs() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  time_t t = tv.tv_sec;
-  tm local{};
-  localtime_r(&t, &local);
-  return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                               tv.tv_usec / 1000);
-}
+uint32_t SdlHost::TimeOfDayMs() { return OsTimeOfDayMs(); }
 
 void SdlHost::TextOut(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
