@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, and run every test (also under ASan + UBSan)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench idle-cpu clean
+.PHONY: run test build deps bench idle-cpu clean dist
 
 deps:
 	@scripts/deps.sh
@@ -19,6 +19,10 @@ run: build
 test: deps
 	scripts/test.sh
 
+# Release packages into dist/: the Windows zip, the Debian package, the source tarball.
+dist: deps
+	scripts/dist.sh
+
 bench: build
 	build/bench/mirako-bench
 
@@ -26,4 +30,4 @@ idle-cpu: build
 	scripts/idle-cpu.sh
 
 clean:
-	rm -rf build build-asan build-fuzz play
+	rm -rf build build-asan build-fuzz build-windows build-dist-deb play dist

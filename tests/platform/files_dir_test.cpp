@@ -1,8 +1,6 @@
 // Directory search, path expansion and splitting, attribute query, and how host names appear
 // as DOS names and open again.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <random>
@@ -13,6 +11,7 @@
 #include "platform/dos_names.hpp"
 #include "platform/files.hpp"
 #include "support/picture_fixtures.hpp"
+#include "support/support.hpp"
 
 namespace {
 
@@ -116,19 +115,23 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
   struct Case {
     const char* host;
     const char* listed;
-  } cases[] = {
+    bool posixOnly = false;  // bytes a UTF-16 file system cannot hold in a name
+  } all[] = {
       {"My Holiday Picture.pcx", "MYHOLI~1.PCX"},
       {"my holiday pictures.pcx", "MYHOLI~2.PCX"},
       {"photo.2020.scr", "PHOTO2~1.SCR"},
-      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},         // UTF-8 ö is code page 437's 94h, upper 99h
-      {"bad\x01name.pcx", "BAD_NA~1.PCX"},      // a control byte
-      {"latin\xe9.pcx", "LATIN_~1.PCX"},        // not UTF-8
-      {"snow\xe2\x98\x83.pcx", "SNOW_~1.PCX"},  // a character code page 437 lacks
+      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},           // UTF-8 ö is code page 437's 94h, upper 99h
+      {"bad\x01name.pcx", "BAD_NA~1.PCX", true},  // a control byte
+      {"latin\xe9.pcx", "LATIN_~1.PCX", true},    // not UTF-8
+      {"snow\xe2\x98\x83.pcx", "SNOW_~1.PCX"},    // a character code page 437 lacks
       {"deep.jpeg", "DEEP~1.JPE"},
       {".hidden", "HIDDEN~1"},
       {"MIRAKO.SAV.$$$", "MIRAKO~1.$$$"},
       {"a+b.pcx", "A_B~1.PCX"},
   };
+  std::vector<Case> cases;
+  for (const Case& c : all)
+    if (!(OnWindows && c.posixOnly)) cases.push_back(c);
   for (const Case& c : cases) Touch(c.host, c.host);
   std::set<std::string> listed;
   for (const std::string& n : Search("C:\\*.*")) listed.insert(n);
@@ -137,12 +140,13 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
     EXPECT_EQ(Contents(c.listed), c.host) << c.listed;
     EXPECT_LE(std::string(c.listed).size(), 12u);
   }
-  EXPECT_EQ(listed.size(), std::size(cases));
+  EXPECT_EQ(listed.size(), cases.size());
   // The host name itself, in any case, still opens its file.
   EXPECT_EQ(Contents("MY HOLIDAY PICTURE.PCX"), "My Holiday Picture.pcx");
 }
 
 TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
+  SKIP_ON_WINDOWS("names differing only in case are one file there");
   PictureDir dir;
   Touch("a.pcx", "lower");
   Touch("A.PCX", "upper");
@@ -158,6 +162,7 @@ TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
 }
 
 TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {
+  SKIP_ON_WINDOWS("names are UTF-16 there: most of the raw bytes drawn here cannot be in one");
   PictureDir dir;
   std::mt19937 random(1234);
   const std::string alphabet = "abcXYZ09._~ +-\xc3\xb6\xe9\x01\x7f\xff";
@@ -188,8 +193,9 @@ TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {
 }
 
 TEST(FilesNames, AFifoNamedLikeAPictureDoesNotHangTheOpen) {
+  SKIP_ON_WINDOWS("no FIFOs");
   PictureDir dir;
-  ASSERT_EQ(::mkfifo("pipe.pcx", 0600), 0);
+  ASSERT_TRUE(MakeFifo("pipe.pcx"));
   ByteFile f;
   EXPECT_FALSE(ByteFileOpen(f, "PIPE.PCX"));
   uint16_t handle;
