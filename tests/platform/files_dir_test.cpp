@@ -12,6 +12,7 @@
 #include "platform/dos_names.hpp"
 #include "platform/files.hpp"
 #include "support/picture_fixtures.hpp"
+#include "support/support.hpp"
 
 namespace {
 
@@ -116,19 +117,23 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
   struct Case {
     const char* host;
     const char* listed;
-  } cases[] = {
+    bool posixOnly = false;  // bytes a UTF-16 file system cannot hold in a name
+  } all[] = {
       {"My Holiday Picture.pcx", "MY~B2DWI.PCX"},
       {"my holiday pictures.pcx", "MY~Z2SQV.PCX"},
       {"photo.2020.scr", "PH~OAJHE.SCR"},
       {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},          // UTF-8 ö is code page 437's 94h, upper 99h
-      {"bad\x01name.pcx", "BA~KQ9JB.PCX"},       // a control byte
-      {"latin\xe9.pcx", "LA~80NLX.PCX"},         // not UTF-8
+      {"bad\x01name.pcx", "BA~KQ9JB.PCX", true},  // a control byte
+      {"latin\xe9.pcx", "LA~80NLX.PCX", true},    // not UTF-8
       {"snow\xe2\x98\x83.pcx", "SN~5K5BD.PCX"},  // a character code page 437 lacks
       {"deep.jpeg", "DE~DL9AR.JPE"},
       {".hidden", "HI~X9CQT"},
       {"MIRAKO.SAV.$$$", "MI~J0N8G.$$$"},
       {"a+b.pcx", "A_~UKBYK.PCX"},
   };
+  std::vector<Case> cases;
+  for (const Case& c : all)
+    if (!(OnWindows && c.posixOnly)) cases.push_back(c);
   for (const Case& c : cases) Touch(c.host, c.host);
   std::set<std::string> listed;
   for (const std::string& n : Search("C:\\*.*")) listed.insert(n);
@@ -137,7 +142,7 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
     EXPECT_EQ(Contents(c.listed), c.host) << c.listed;
     EXPECT_LE(std::string(c.listed).size(), 12u);
   }
-  EXPECT_EQ(listed.size(), std::size(cases));
+  EXPECT_EQ(listed.size(), cases.size());
   // The host name itself, in any case, still opens its file.
   EXPECT_EQ(Contents("MY HOLIDAY PICTURE.PCX"), "My Holiday Picture.pcx");
 }
@@ -198,6 +203,7 @@ TEST(FilesNames, AnAliasTwoNamesShareOpensNeither) {
 }
 
 TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
+  SKIP_ON_WINDOWS("names differing only in case are one file there");
   PictureDir dir;
   Touch("a.pcx", "lower");
   Touch("A.PCX", "upper");
@@ -233,6 +239,7 @@ TEST(FilesNames, AListedNameOpensWithoutReadingTheFolderAgain) {
 }
 
 TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {
+  SKIP_ON_WINDOWS("names are UTF-16 there: most of the raw bytes drawn here cannot be in one");
   PictureDir dir;
   std::mt19937 random(1234);
   const std::string alphabet = "abcXYZ09._~ +-\xc3\xb6\xe9\x01\x7f\xff";

@@ -21,6 +21,7 @@ class SaveFileWrite : public TempDirTest {
 };
 
 TEST_F(SaveFileWrite, NeverWritesThroughALinkLeftUnderTheTemporaryName) {
+  SKIP_ON_WINDOWS("making a symbolic link needs privileges there");
   fs::create_directory("elsewhere");
   WriteFileBytes("elsewhere/victim", "keep");
   fs::create_symlink("elsewhere/victim", "MIRAKO.SAV.$$$");
