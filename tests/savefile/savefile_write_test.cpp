@@ -47,12 +47,13 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
        },
        true, false},
       {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false, false},
+      // Windows does not delete a read-only file: it stays there, and the save takes the next name.
       {"read-only file",
        [] {
          WriteFileBytes("MIRAKO.SAV.$$$", "half");
          fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_read);
        },
-       false, false},
+       OnWindows, false},
       {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
       {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
        false, true},
@@ -74,7 +75,10 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
       if (e.path().filename().string().find("$$$") != std::string::npos) ++temporaries;
     EXPECT_EQ(temporaries, c.stays ? 1u : 0u);
     if (c.stays) {
-      EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      if (fs::is_directory("MIRAKO.SAV.$$$")) {
+        EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      }
+      fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_all);
       fs::remove_all("MIRAKO.SAV.$$$");
     }
   }
