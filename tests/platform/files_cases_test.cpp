@@ -74,10 +74,10 @@ TEST_F(FileCases, NamesWithSwedishAndOtherLettersAreListedAndOpen) {
     const char* host;    // UTF-8
     const char* listed;  // code page 437, upper case
   } cases[] = {
-      {"bl\xc3\xa5.pcx", "BL\x8F.PCX"},             // blå
-      {"\xc3\x84PPLE.SCR", "\x8EPPLE.SCR"},         // ÄPPLE
-      {"\xc3\xb6ga.pcx", "\x99GA.PCX"},             // öga
-      {"M\xc3\xbcnchen.pcx", "M\x9ANCHEN.PCX"},     // München
+      {"bl\xc3\xa5.pcx", "BL\x8F.PCX"},          // blå
+      {"\xc3\x84PPLE.SCR", "\x8EPPLE.SCR"},      // ÄPPLE
+      {"\xc3\xb6ga.pcx", "\x99GA.PCX"},          // öga
+      {"M\xc3\xbcnchen.pcx", "M\x9ANCHEN.PCX"},  // München
       {"caf\xc3\xa9 au lait.pcx", "CA~5BJCQ.PCX"},  // café au lait: a long name
   };
   for (const Case& c : cases) WriteFileBytes(Utf8Path(c.host), c.host);
