@@ -175,6 +175,9 @@ std::string DecodeJpeg(FILE* f, int fd, size_t size, RowTarget& target) {
   if (setjmp(errors.Jump)) {
     jpeg_destroy_decompress(&cinfo);
     if (errors.CutShort) return std::string(kCutShort) + " (" + errors.Message + ")";
+    if (errors.Mgr.msg_code == JERR_NO_BACKING_STORE)
+      return "the JPEG would need more than " + std::to_string(kJpegMemoryLimit >> 20) +
+             " MB to decode (a progressive file this large); refused";
     return std::string("cannot decode the JPEG: ") + errors.Message;
   }
   jpeg_create_decompress(&cinfo);
