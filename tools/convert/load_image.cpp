@@ -275,6 +275,10 @@ std::string DecodePng(FILE* f, RowTarget& target) {
   // take for text and colour-profile chunks.
   png_set_user_limits(png, ConvertMaxSide, ConvertMaxSide);
   png_set_chunk_malloc_max(png, 16u << 20);
+  // Every chunk's CRC is checked; zlib's own checksum over the same bytes would only repeat it.
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_init_io(png, f);
   png_read_info(png, info);
   int width = static_cast<int>(png_get_image_width(png, info));
