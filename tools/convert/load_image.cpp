@@ -427,7 +427,9 @@ std::string CheckWebp(int fd, int64_t fileSize) {
   if (!ReadAt(fd, 0, head, 12)) return kCutShort;
   int64_t end = std::min<int64_t>(fileSize, 8 + static_cast<int64_t>(Le32(head + 4)));
   bool any = false;
+  int chunks = 0;
   for (int64_t at = 12; at + 8 <= end;) {
+    if (++chunks > 4096) return std::string(kCutShort) + " (too many WebP chunks)";
     uint8_t c[18] = {};
     if (!ReadAt(fd, at, c, 8)) return kCutShort;
     int64_t size = Le32(c + 4);
