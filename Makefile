@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, and run every test (also under ASan + UBSan)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench idle-cpu clean web web-serve
+.PHONY: run test build deps bench idle-cpu clean web web-serve dist
 
 deps:
 	@scripts/deps.sh
@@ -19,8 +19,12 @@ run: build
 test: deps
 	scripts/test.sh
 
-bench: build
-	build/bench/mirako-bench
+bench: deps
+	scripts/bench.sh
+
+# Release packages into dist/: the Windows zip, the Debian package, the source tarball.
+dist: deps
+	scripts/dist.sh
 
 idle-cpu: build
 	scripts/idle-cpu.sh
@@ -33,4 +37,4 @@ web-serve: web
 	scripts/serve-web.sh build-web/web
 
 clean:
-	rm -rf build build-asan build-fuzz build-web play
+	rm -rf build build-asan build-fuzz build-web build-bench build-windows build-dist-deb play dist

@@ -396,7 +396,7 @@ ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::strin
   }
   std::FILE* tones = nullptr;
   if (error.empty() && !options.TonesFile.empty()) {
-    tones = std::fopen(options.TonesFile.c_str(), "w");
+    tones = std::fopen(options.TonesFile.c_str(), "wb");  // no CR LF on any system
     if (!tones) error = "cannot write the tones file " + options.TonesFile;
   }
   if (!error.empty()) {
