@@ -13,6 +13,8 @@
 #include "pictures/picture_files.hpp"
 #include "pictures/scr.hpp"
 #include "platform/ega.hpp"
+#include "support/game_colours.hpp"
+#include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
 
 namespace fs = std::filesystem;
@@ -104,7 +106,7 @@ TEST_F(ConvertTest, StandardColoursRoundTripExactly) {
 }
 
 // Sixteen EGA colours that are not the standard set: the SCR palette is exactly those colours,
-// standard ones in their standard slots, and every pixel shows its own colour.
+// darkest first and brightest last, and every pixel shows its own colour.
 TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
   const uint8_t own[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                            0x06, 0x10, 0x20, 0x30, 0x24, 0x12, 0x09, 0x3F};
@@ -118,13 +120,59 @@ TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
   std::sort(shown.begin(), shown.end());
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(shown, wanted);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Ega.Palette[i], StandardEgaPalette[i]) << i;
+  EXPECT_EQ(Ega.Palette[0], 0x00);
   EXPECT_EQ(Ega.Palette[15], 0x3F);
   int wrong = 0;
   for (int y = 0; y < EgaHeight; ++y)
     for (int x = 0; x < EgaWidth; ++x)
       wrong += EgaRgb(Ega.Palette[EgaPixel(0, x, y)]) != EgaRgb(own[PatternIndex(x, y)]);
   EXPECT_EQ(wrong, 0);
+}
+
+// A photo-like picture: smooth fields and fine texture between two sRGB colours, channel by
+// channel.
+uint32_t PhotoColour(int x, int y, uint32_t lo, uint32_t hi) {
+  double t[3] = {0.5 + 0.5 * std::sin(x * 0.013 + 2 * std::sin(y * 0.021)),
+                 0.5 + 0.5 * std::sin(y * 0.017 + x * 0.006),
+                 0.5 + 0.5 * std::sin((x + y) * 0.009 + std::sin(x * 0.05) * 0.5)};
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    int a = static_cast<int>(lo >> (16 - 8 * c) & 0xFF),
+        b = static_cast<int>(hi >> (16 - 8 * c) & 0xFF);
+    double grain = ((x * 7919 + y * 104729 + c * 31) % 17) / 16.0 - 0.5;
+    double v = a + (b - a) * std::clamp(0.7 * t[c] + 0.3 * t[(c + 1) % 3] + 0.1 * grain, 0.0, 1.0);
+    out |= static_cast<uint32_t>(std::lround(v)) << (16 - 8 * c);
+  }
+  return out;
+}
+
+// Over any converted SCR picture the game stays readable: the menus' black-on-white text at 7:1
+// or more, the cursor frame in a colour the picture's large areas do not have, the pointer's
+// outline against its fill.
+TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
+  struct Case {
+    const char* Name;
+    uint32_t Low, High;
+  };
+  const Case cases[] = {{"DARK", 0x000000, 0x3C3428},    // a night shot
+                        {"BRIGHT", 0xC8CCC0, 0xFFFFFF},  // snow, overexposed
+                        {"YELLOW", 0xB08800, 0xFFF070},  // a field of rape in bloom
+                        {"WIDE", 0x000000, 0xFFFFFF}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileBytes("in.bmp",
+                   Bmp(640, 480, [&](int x, int y) { return PhotoColour(x, y, c.Low, c.High); }));
+    RunOutcome r = Convert({"in.bmp", "-o", std::string(c.Name) + ".SCR", "--force"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EgaReset();
+    ASSERT_EQ(ReadScr(c.Name, 0), ScrLoaded);
+    GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
+    EXPECT_TRUE(g.DarkestFirst);
+    EXPECT_GE(g.MenuContrast, 7.0);
+    EXPECT_LE(g.FrameShare, 0.1);
+    EXPECT_GE(g.FrameDistance, 1.0 / 3);
+    EXPECT_GE(g.PointerContrast, 3.0);
+  }
 }
 
 // The converted file, played: the picture menu lists it and page 0 shows it.
