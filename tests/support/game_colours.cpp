@@ -66,3 +66,28 @@ GameColours MeasureGameColours(const PictureIndices& indices, const uint8_t pale
   }
   return g;
 }
+
+double WorstHiddenFrame(const PictureIndices& indices, const uint8_t palette[16], int cols,
+                        int rows) {
+  bool hides[16];
+  for (int i = 0; i < 16; ++i) hides[i] = Distance(palette[i], palette[14]) <= 1.0 / 3 + 1e-9;
+  int cw = 640 / cols, ch = 350 / rows;
+  double worst = 0;
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      // The rectangle (x1, y1)-(x2, y2) in lines 3 pixels wide.
+      int x1 = c * cw + 1, y1 = r * ch + 1, x2 = c * cw + cw - 2, y2 = r * ch + ch - 2;
+      int on = 0, hidden = 0;
+      for (int y = std::max(y1 - 1, 0); y <= std::min(y2 + 1, 349); ++y) {
+        for (int x = std::max(x1 - 1, 0); x <= std::min(x2 + 1, 639); ++x) {
+          bool inside = x > x1 + 1 && x < x2 - 1 && y > y1 + 1 && y < y2 - 1;
+          if (inside) continue;
+          ++on;
+          hidden += hides[indices[static_cast<size_t>(y) * 640 + x] & 15];
+        }
+      }
+      if (on > 0) worst = std::max(worst, static_cast<double>(hidden) / on);
+    }
+  }
+  return worst;
+}

@@ -15,3 +15,9 @@ struct GameColours {
 };
 
 GameColours MeasureGameColours(const PictureIndices& indices, const uint8_t palette[16]);
+
+// The cursor frame drawn on each cell of a cols x rows board over the picture in place: the
+// largest share, over the cells, of the frame's pixels that fall on picture pixels within one
+// EGA step of colour 14 (where the frame does not show).
+double WorstHiddenFrame(const PictureIndices& indices, const uint8_t palette[16], int cols,
+                        int rows);

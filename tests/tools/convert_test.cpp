@@ -151,8 +151,8 @@ uint32_t PhotoColour(int x, int y, uint32_t lo, uint32_t hi) {
 }
 
 // Over any converted SCR picture the game stays readable: the menus' black-on-white text at 7:1
-// or more, the cursor frame in a colour the picture's large areas do not have, the pointer's
-// outline against its fill.
+// or more, the cursor frame in a colour the picture's large areas do not have and visible on
+// every cell at 800 pieces, the pointer's outline against its fill.
 TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
   struct Case {
     const char* Name;
@@ -176,6 +176,7 @@ TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
     EXPECT_LE(g.FrameShare, 0.1);
     EXPECT_GE(g.FrameDistance, 1.0 / 3);
     EXPECT_GE(g.PointerContrast, 3.0);
+    EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, 32, 25), 0.5);
   }
 }
 

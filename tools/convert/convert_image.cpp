@@ -401,6 +401,104 @@ bool Readable(const std::vector<int>& colours) {
   return ContrastOf(*lo, *hi) >= kReadable;
 }
 
+// Where the board's cursor frame goes: 3-pixel lines just inside each cell. At 800 pieces
+// (32 x 25 cells) they run closest together and a colour's large areas hide most of a frame.
+// Every other pixel of every frame, with the palette colour nearest to the picture there.
+struct FrameSamples {
+  std::vector<uint16_t> Cell;
+  std::vector<int> Colour;  // EGA colour value
+};
+
+FrameSamples SampleFrames(const std::vector<int>& colours, const float* linear) {
+  const EgaColours& ega = Colours();
+  const float* toGamma = Tables().ToGamma;
+  constexpr int Cols = 32, Rows = 25, CellW = W / Cols, CellH = H / Rows;
+  FrameSamples f;
+  for (int y = 0; y < Rows * CellH; ++y) {
+    for (int x = (y & 1); x < Cols * CellW; x += 2) {
+      int cx = x % CellW, cy = y % CellH;
+      // The frame of the rectangle (1, 1)-(w - 2, h - 2), 3 pixels wide: 0 to 2 and w - 3 to w - 1.
+      bool onFrame = cx <= 2 || cx >= CellW - 3 || cy <= 2 || cy >= CellH - 3;
+      if (!onFrame) continue;
+      const float* s = linear + (static_cast<size_t>(y) * W + x) * 3;
+      float r = GammaAt(toGamma, s[0]), g = GammaAt(toGamma, s[1]), b = GammaAt(toGamma, s[2]);
+      int best = colours[0];
+      float bestD = 1e30f;
+      for (int v : colours) {
+        float dr = ega.Gamma[v].R - r, dg = ega.Gamma[v].G - g, db = ega.Gamma[v].B - b;
+        float d = dr * dr + dg * dg + db * db;
+        if (d < bestD) {
+          bestD = d;
+          best = v;
+        }
+      }
+      f.Cell.push_back(static_cast<uint16_t>((y / CellH) * Cols + x / CellW));
+      f.Colour.push_back(best);
+    }
+  }
+  return f;
+}
+
+// How well a colour makes the frame: the largest share of one frame lying on picture colours
+// within one EGA step of it (a step is a third of a channel's range), then the share over all.
+struct FrameFit {
+  double Worst = 1, Overall = 1;
+  bool Good() const { return Worst <= 0.35; }
+  bool operator<(const FrameFit& o) const {
+    return Worst != o.Worst ? Worst < o.Worst : Overall < o.Overall;
+  }
+};
+
+FrameFit FrameFitOf(int frame, const FrameSamples& samples) {
+  const EgaColours& ega = Colours();
+  bool hides[64];
+  for (int v = 0; v < 64; ++v) {
+    float dr = ega.Gamma[v].R - ega.Gamma[frame].R, dg = ega.Gamma[v].G - ega.Gamma[frame].G,
+          db = ega.Gamma[v].B - ega.Gamma[frame].B;
+    hides[v] = dr * dr + dg * dg + db * db <= 1.0f / 9 + 1e-4f;
+  }
+  std::vector<int> hidden(32 * 25, 0), total(32 * 25, 0);
+  long all = 0;
+  for (size_t i = 0; i < samples.Cell.size(); ++i) {
+    ++total[samples.Cell[i]];
+    if (hides[samples.Colour[i]]) {
+      ++hidden[samples.Cell[i]];
+      ++all;
+    }
+  }
+  FrameFit fit;
+  fit.Worst = 0;
+  for (size_t c = 0; c < total.size(); ++c)
+    if (total[c] > 0) fit.Worst = std::max(fit.Worst, static_cast<double>(hidden[c]) / total[c]);
+  fit.Overall = samples.Cell.empty() ? 0 : static_cast<double>(all) / samples.Cell.size();
+  return fit;
+}
+
+// Sorted darkest first (the first of equals the lower value).
+void SortByBrightness(std::vector<int>& colours) {
+  std::sort(colours.begin(), colours.end(), [](int a, int b) {
+    double la = Luminance(a), lb = Luminance(b);
+    return la != lb ? la < lb : a < b;
+  });
+}
+
+// The colour among these, other than the darkest and the brightest, that makes the best frame.
+int BestFrame(std::vector<int> colours, const float* linear, FrameFit* fitOut = nullptr) {
+  FrameSamples samples = SampleFrames(colours, linear);
+  SortByBrightness(colours);
+  int best = colours[1];
+  FrameFit bestFit = FrameFitOf(best, samples);
+  for (size_t i = 2; i + 1 < colours.size(); ++i) {
+    FrameFit fit = FrameFitOf(colours[i], samples);
+    if (fit < bestFit) {
+      bestFit = fit;
+      best = colours[i];
+    }
+  }
+  if (fitOut != nullptr) *fitOut = bestFit;
+  return best;
+}
+
 // The game draws over every picture with fixed colour numbers: the menus in 0 and 15, the
 // board's cursor frame in 14, the pointer in 14 outlined in 8. The order of an SCR palette is
 // free (every order shows the same picture), so it is chosen for them: 0 the darkest colour, 15
@@ -421,31 +519,10 @@ void ArrangePalette(std::vector<int> chosen, const float* linear, uint8_t palett
     std::memcpy(palette, StandardEgaPalette, 16);
     return;
   }
-  std::sort(chosen.begin(), chosen.end(), [](int a, int b) {
-    double la = Luminance(a), lb = Luminance(b);
-    return la != lb ? la < lb : a < b;
-  });
+  int frameColour = BestFrame(chosen, linear);
+  SortByBrightness(chosen);
   std::vector<int> middle(chosen.begin() + 1, chosen.end() - 1);
-
-  // The frame: the colour with the smallest share of the picture within about one EGA step.
-  const EgaColours& ega = Colours();
-  const float* toGamma = Tables().ToGamma;
-  std::vector<int> near(64, 0);
-  for (int y = 0; y < H; y += 4) {
-    for (int x = 0; x < W; x += 4) {
-      const float* s = linear + (static_cast<size_t>(y) * W + x) * 3;
-      float r = GammaAt(toGamma, s[0]), g = GammaAt(toGamma, s[1]), b = GammaAt(toGamma, s[2]);
-      for (int v : middle) {
-        float dr = ega.Gamma[v].R - r, dg = ega.Gamma[v].G - g, db = ega.Gamma[v].B - b;
-        if (dr * dr + dg * dg + db * db < 1.0f / 9) ++near[static_cast<size_t>(v)];
-      }
-    }
-  }
-  auto frame = std::min_element(middle.begin(), middle.end(), [&](int a, int b) {
-    return near[static_cast<size_t>(a)] < near[static_cast<size_t>(b)];
-  });
-  int frameColour = *frame;
-  middle.erase(frame);
+  middle.erase(std::find(middle.begin(), middle.end(), frameColour));
   auto pointer = std::max_element(middle.begin(), middle.end(), [&](int a, int b) {
     return ContrastOf(a, frameColour) < ContrastOf(b, frameColour);
   });
@@ -660,6 +737,40 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
     }
     current[static_cast<size_t>(slot)] = bestColour;
     if (bestColour != keep) nearestTwo();
+  }
+
+  // When every chosen colour lies close to the picture's large areas, the cursor frame would
+  // vanish in them: the one of the 64 that makes the best frame takes the slot whose loss the
+  // measure minds least.
+  FrameFit fit;
+  BestFrame(current, linear, &fit);
+  if (!fit.Good()) {
+    FrameSamples samples = SampleFrames(current, linear);
+    int frame = -1;
+    FrameFit frameFit;
+    for (int v = 0; v < 64; ++v) {
+      if (std::find(current.begin(), current.end(), v) != current.end()) continue;
+      FrameFit f = FrameFitOf(v, samples);
+      if (frame < 0 || f < frameFit) {
+        frame = v;
+        frameFit = f;
+      }
+    }
+    if (frame >= 0 && frameFit < fit) {
+      int give = -1;
+      double giveCost = 0;
+      for (int slot = 0; slot < 16; ++slot) {
+        std::vector<int> trial = current;
+        trial[static_cast<size_t>(slot)] = frame;
+        if (!Readable(trial)) continue;
+        double cost = measure(trial);
+        if (give < 0 || cost < giveCost) {
+          give = slot;
+          giveCost = cost;
+        }
+      }
+      if (give >= 0) current[static_cast<size_t>(give)] = frame;
+    }
   }
   ArrangePalette(current, linear, palette);
 }
