@@ -15,6 +15,7 @@ uint64_t g_delivered = 0;
 uint64_t g_last_draw = ~0ull, g_last_consumed = ~0ull, g_last_delivered = ~0ull;
 uint64_t g_presented = ~0ull;
 int g_streak = 0;
+bool g_solved = false;
 std::vector<uint32_t> g_pixels;
 
 // A loop tests keys and buttons in several polls per pass. After any change the program runs
@@ -28,6 +29,7 @@ void SetHost(Host* host) {
   g_quit_requested = false;
   g_presented = ~0ull;
   g_streak = 0;
+  g_solved = false;
 }
 
 Host* CurrentHost() { return g_host; }
@@ -53,6 +55,12 @@ void HostPresentNow() {
   EgaRenderPage(Ega.VisualPage, g_pixels.data());
   g_host->Present(g_pixels.data());
   g_presented = Ega.DrawSerial;
+}
+
+void HostSetSolved(bool solved) {
+  if (solved == g_solved) return;
+  g_solved = solved;
+  if (g_host) g_host->SetSolved(solved);
 }
 
 void HostPoll(bool must_wait) {

@@ -309,6 +309,7 @@ TEST_F(ScriptRun, NoDisplayFailsTheAdapterTest) {
 }
 
 TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   // Each key paints the first byte of line k of page 1 in colour 15; page 1 is shown.
   auto entry = [] {
     Ega.VisualPage = 1;
@@ -345,6 +346,7 @@ TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
 }
 
 TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   // Odd sizes and more than one stored deflate block (RGB: 3 x 200 x 200 bytes > 64 KiB).
   struct Case {
     int w, h;
@@ -373,6 +375,7 @@ TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
 }
 
 TEST_F(ScriptRun, SnapUsesThePaletteInForce) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   auto entry = [] {
     uint8_t table[17] = {0x01, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     BiosSetAllPalette(table);
@@ -516,6 +519,7 @@ TEST_F(ScriptRun, ToolOptionsAndStatuses) {
 }
 
 TEST_F(ScriptRun, ToolRunsTheGame) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   WriteFileBytes("title.txt", "snap title.png\n");
   int status = -1;
   std::string out = RunCommand(ScriptToolPath() + " --tones t.txt title.txt 2>&1", &status);

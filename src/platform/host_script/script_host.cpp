@@ -288,6 +288,10 @@ class ScriptHost : public Host {
     if (tones_) std::fputs(line.c_str(), tones_);
   }
 
+  void SetSolved(bool solved) override {
+    result_.Solved += std::to_string(result_.VirtualMs) + (solved ? " 1\n" : " 0\n");
+  }
+
   uint32_t TimeOfDayMs() override {
     return static_cast<uint32_t>((start_ms_ + result_.VirtualMs) % DayMs);
   }
@@ -392,7 +396,7 @@ ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::strin
   }
   std::FILE* tones = nullptr;
   if (error.empty() && !options.TonesFile.empty()) {
-    tones = std::fopen(options.TonesFile.c_str(), "w");
+    tones = std::fopen(options.TonesFile.c_str(), "wb");  // no CR LF on any system
     if (!tones) error = "cannot write the tones file " + options.TonesFile;
   }
   if (!error.empty()) {

@@ -37,6 +37,7 @@ struct ScriptResult {
   int ExitStatus = 1;  // 0 ended by itself, 3 script ran out, 2 bad script, 4 hang, 1 other
   std::string Output;  // text-screen output, UTF-8
   std::string Tones;   // "<virtual ms> <Hz>" lines
+  std::string Solved;  // "<virtual ms> 1" when the board became solved, "<virtual ms> 0" no longer
   std::string Error;
   std::vector<ScriptSnap> Snaps;
   int HaltCode = -1;        // the code the program ended with (Halt), -1 if it did not halt
