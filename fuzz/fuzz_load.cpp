@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "frame/frame.hpp"
-#include "menus/menubar.hpp"
 #include "fuzz_support.hpp"
+#include "menus/menubar.hpp"
 #include "pictures/picture.hpp"
 #include "pictures/picture_files.hpp"
 #include "platform/ega.hpp"
