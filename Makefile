@@ -3,7 +3,7 @@
 #   make test   install what is missing, build, and run every test (also under ASan + UBSan)
 JOBS ?= $(shell nproc)
 
-.PHONY: run test build deps bench idle-cpu clean
+.PHONY: run test build deps bench idle-cpu clean web web-serve dist
 
 deps:
 	@scripts/deps.sh
@@ -22,8 +22,19 @@ test: deps
 bench: deps
 	scripts/bench.sh
 
+# Release packages into dist/: the Windows zip, the Debian package, the source tarball.
+dist: deps
+	scripts/dist.sh
+
 idle-cpu: build
 	scripts/idle-cpu.sh
 
+# The web page (emscripten), a static folder: build-web/web/.
+web: deps
+	scripts/build-web.sh
+
+web-serve: web
+	scripts/serve-web.sh build-web/web
+
 clean:
-	rm -rf build build-asan build-fuzz build-bench play
+	rm -rf build build-asan build-fuzz build-web build-bench build-windows build-dist-deb play dist
