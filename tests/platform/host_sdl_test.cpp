@@ -1,10 +1,7 @@
 // The window backend under SDL's dummy video and audio drivers: a real window, the page shown at
 // 4:3, keys as DOS codes, the mouse mapped to page pixels, the speaker, closing the window.
 #ifdef MIRAKO_HAVE_SDL_HOST
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -21,6 +18,7 @@
 #include "platform/program.hpp"
 #include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
+#include "support/xvfb.hpp"
 
 namespace {
 
@@ -185,6 +183,7 @@ class SdlWindow : public ::testing::Test {
 
 TEST_F(SdlWindow, OpensShowsThePageAndCloses) {
   SdlHost host;
+  host.KeepFrames = true;
   ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
   ASSERT_NE(host.Window(), nullptr);
   EXPECT_TRUE(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_RESIZABLE);
@@ -227,6 +226,75 @@ TEST_F(SdlWindow, OpensShowsThePageAndCloses) {
 
   host.CloseDisplay();
   EXPECT_EQ(host.Window(), nullptr);
+}
+
+TEST(SdlLayout, PreScaleIsTheLargestWholeFactorWithinTheView) {
+  struct Case {
+    int w, h, kx, ky;
+  } cases[] = {
+      {960, 720, 1, 2}, {1280, 960, 2, 2}, {1920, 1440, 3, 4}, {1280, 700, 2, 2},
+      {640, 480, 1, 1}, {320, 240, 1, 1},  {2560, 1920, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SDL_Point k = PreScaleFactors(c.w, c.h);
+    EXPECT_EQ(k.x, c.kx) << c.w << "x" << c.h;
+    EXPECT_EQ(k.y, c.ky) << c.w << "x" << c.h;
+  }
+}
+
+// Without a GPU the window draws with SDL's software renderer (no OpenGL stack on the CPU), and
+// the page's 350 rows all come out the same height at 4:3: lone red rows on white, each one's
+// red summed down the window, differ by far less than the whole pixel of a nearest-neighbour
+// scale (2 or 3 window rows each at 720).
+TEST_F(SdlWindow, SoftwareRendererAndEvenRowsAtEverySize) {
+  SdlHost host;
+  ASSERT_TRUE(host.OpenDisplay());
+  SetHost(&host);
+  EXPECT_FALSE(host.Accelerated());
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(host.Renderer(), &info), 0);
+  EXPECT_STREQ(info.name, "software");
+
+  // White, with every tenth row from 20 on light red (colour 12).
+  PortOutWord(0x3C4, 0x0F02);
+  EgaFillBytes(0, 0xFF, EgaPageBytes);
+  PortOutWord(0x3C4, 0x0302);  // planes 0 and 1 off in those rows: 15 -> 12
+  for (int y = 20; y < 340; y += 10) {
+    for (int x = 0; x < 80; ++x) EgaWriteByte(80u * y + x, 0x00);
+  }
+  PortOutWord(0x3C4, 0x0F02);
+  for (auto [w, h] : {std::pair{960, 720}, {1280, 960}, {1000, 750}, {700, 525}}) {
+    SDL_SetWindowSize(host.Window(), w, h);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EgaWriteByte(0, 0xFF);  // a change, so the page is shown again at the new size
+    HostPresentNow();
+    int ow, oh;
+    SDL_GetRendererOutputSize(host.Renderer(), &ow, &oh);
+    ASSERT_EQ(ow, w);
+    SDL_Rect view = EgaViewRect(ow, oh);
+    std::vector<uint32_t> shown(static_cast<size_t>(ow) * oh);
+    ASSERT_EQ(SDL_RenderReadPixels(host.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                   ow * 4),
+              0);
+    int x = view.x + view.w / 2;
+    double lo = 1e9, hi = 0;
+    for (int y = 20; y < 340; y += 10) {
+      // Window rows from halfway to the row above to halfway to the row below.
+      int from = view.y + (y - 5) * view.h / EgaHeight, to = view.y + (y + 5) * view.h / EgaHeight;
+      double red = 0;
+      for (int wy = from; wy < to; ++wy) {
+        uint32_t p = shown[static_cast<size_t>(wy) * ow + x];
+        red += (255.0 - static_cast<double>((p >> 8) & 0xFF)) / (255 - 0x55);  // green drops
+      }
+      lo = std::min(lo, red);
+      hi = std::max(hi, red);
+    }
+    double want = static_cast<double>(view.h) / EgaHeight;
+    EXPECT_NEAR(lo, want, 0.2) << w << "x" << h;
+    EXPECT_NEAR(hi, want, 0.2) << w << "x" << h;
+    EXPECT_LT(hi - lo, 0.25) << w << "x" << h;
+  }
 }
 
 TEST_F(SdlWindow, KeysAndTheKeypadArriveAsDosCodes) {
@@ -311,6 +379,7 @@ TEST_F(SdlWindow, MouseMapsToPagePixelsAndClicksAreNotLost) {
 TEST_F(SdlWindow, ABusyProgramIsStillShownEveryFrame) {
   // A loop that draws in every pass never becomes idle; its screen is shown all the same.
   SdlHost host;
+  host.KeepFrames = true;
   ASSERT_TRUE(host.OpenDisplay());
   SetHost(&host);
   uint32_t start = SDL_GetTicks();
@@ -366,6 +435,7 @@ TEST_F(SdlWindow, ClosingTheWindowEndsThroughTheQuitHandler) {
 // and closing the window ends the program with its closing line.
 TEST_F(SdlWindow, GameRunsInTheWindowAndEndsWhenClosed) {
   SdlHost host;
+  host.KeepFrames = true;
   std::vector<std::vector<uint32_t>> shown;
   host.OnIdle = [&] {
     shown.push_back(host.LastFrame());
@@ -460,45 +530,6 @@ TEST(SdlProgram, NoScreenIsRefusedAtOnceUnlessTheDriverIsAsked) {
       &status);
   EXPECT_NE(out, refusal);
 }
-
-// An X server without a GPU for the tests that need a real window system.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
-    ::close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n'));
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-  // Empty when no server could be started.
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The title of this process's window as the X server has it (both the old property and the one
 // window managers show), read by another client: "" when the two differ.
@@ -632,7 +663,8 @@ TEST_F(XWindowGame, AFolderWithoutPicturesPointsToTheBundledOnes) {
                  " >out.txt 2>err.txt; echo $? >status.txt) & "
                  "for i in $(seq 200); do w=$(xdotool search --onlyvisible --name '^MIRAKO$' "
                  "2>/dev/null | head -1); [ -n \"$w\" ] && break; sleep 0.05; done; "
-                 "for k in Return F2 Return; do xdotool key --window \"$w\" $k 2>/dev/null; sleep 0.1; done; "
+                 "for k in Return F2 Return; do xdotool key --window \"$w\" $k 2>/dev/null; sleep "
+                 "0.1; done; "
                  "wait",
              &status);
   EXPECT_EQ(ReadFileBytes("status.txt"), "0\n");

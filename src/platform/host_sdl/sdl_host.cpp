@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -198,6 +199,10 @@ std::string ScreenVideoDrivers() {
   return list;
 }
 
+SDL_Point PreScaleFactors(int view_w, int view_h) {
+  return {std::max(1, view_w / EgaWidth), std::max(1, view_h / EgaHeight)};
+}
+
 bool SdlHost::OpenDisplay() {
   if (window_) return true;
   // Only a screen counts as the adapter: SDL would otherwise fall back on a driver that shows
@@ -208,8 +213,14 @@ bool SdlHost::OpenDisplay() {
     if (drivers.empty()) return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // Without a GPU, SDL's accelerated renderer is OpenGL drawn by the CPU: a slower present, a
+  // graphics stack of tens of megabytes loaded and started. The software renderer draws straight
+  // into the window's shared memory then. A renderer the player names is taken as asked.
+  const char* asked_renderer = std::getenv("SDL_RENDER_DRIVER");
+  accelerated_ = asked_renderer && *asked_renderer ? SDL_strcasecmp(asked_renderer, "software") != 0
+                                                   : HostHasGpu();
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated_ ? "1" : "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   int width = 640, height = 480;
@@ -223,13 +234,25 @@ bool SdlHost::OpenDisplay() {
       }
     }
   }
+  // An OpenGL renderer needs an OpenGL window: made so from the start, SDL need not destroy and
+  // make it again when the renderer comes.
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  SDL_RendererInfo first{};
+  if (accelerated_ && SDL_GetRenderDriverInfo(0, &first) == 0 && first.name &&
+      SDL_strncasecmp(first.name, "opengl", 6) == 0 &&
+      !(asked_renderer && *asked_renderer && SDL_strncasecmp(asked_renderer, "opengl", 6) != 0)) {
+    flags |= SDL_WINDOW_OPENGL;
+  }
   window_ = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, SDL_WINDOW_RESIZABLE);
+                             width, height, flags);
   if (window_) {
     if (solved_) SetTitle(window_, WindowTitle(true));
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (accelerated_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) {
+      accelerated_ = false;
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -242,31 +265,86 @@ bool SdlHost::OpenDisplay() {
   SDL_ShowCursor(SDL_DISABLE);  // only the program's own pointer shows over the game
   SDL_StartTextInput();
   warp_serial_ = MouseDriverSetSerial();
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
-  Redraw();
+  // Black until the program shows its first page.
+  int pitch = 0;
+  if (uint32_t* frame = LockFrame(pitch)) {
+    for (int y = 0; y < EgaHeight; ++y) {
+      std::fill_n(frame + static_cast<ptrdiff_t>(y) * pitch, EgaWidth, 0xFF000000u);
+    }
+    locked_ = nullptr;
+    SDL_UnlockTexture(texture_);
+  }
+  // Nothing is drawn yet: the program's first page follows at once, and an exposed window is
+  // drawn when the server asks.
+  scaled_valid_ = false;
   return true;
 }
 
 void SdlHost::CloseDisplay() {
+  if (scaled_) SDL_DestroyTexture(scaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
   }
+  scaled_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   if (window_ || SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   window_ = nullptr;
 }
 
+uint32_t* SdlHost::LockFrame(int& pitch) {
+  if (ConvertTimesUs) lock_counter_ = SDL_GetPerformanceCounter();
+  if (!texture_ || !DirectFrames) return nullptr;
+  void* pixels = nullptr;
+  int bytes = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &bytes) != 0) return nullptr;
+  if (bytes % 4 != 0 || bytes / 4 < EgaWidth) {
+    SDL_UnlockTexture(texture_);
+    return nullptr;
+  }
+  locked_ = static_cast<uint32_t*>(pixels);
+  pitch = bytes / 4;
+  locked_pitch_ = pitch;
+  return locked_;
+}
+
+void SdlHost::PresentLocked() {
+  if (!locked_) return;
+  if (KeepFrames) {
+    frame_.resize(static_cast<size_t>(EgaWidth) * EgaHeight);
+    for (int y = 0; y < EgaHeight; ++y) {
+      std::copy_n(locked_ + static_cast<ptrdiff_t>(y) * locked_pitch_, EgaWidth,
+                  &frame_[static_cast<size_t>(y) * EgaWidth]);
+    }
+  }
+  locked_ = nullptr;
+  SDL_UnlockTexture(texture_);
+  Shown();
+}
+
 void SdlHost::Present(const uint32_t* pixels) {
-  std::copy(pixels, pixels + frame_.size(), frame_.begin());
+  if (KeepFrames) frame_.assign(pixels, pixels + static_cast<size_t>(EgaWidth) * EgaHeight);
+  if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels, EgaWidth * 4);
+  Shown();
+}
+
+void SdlHost::Shown() {
+  if (ConvertTimesUs) {
+    ConvertTimesUs->push_back(static_cast<double>(SDL_GetPerformanceCounter() - lock_counter_) *
+                              1e6 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
   ++presents_;
   last_present_ticks_ = SDL_GetTicks();
-  if (!texture_) return;
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+  scaled_valid_ = false;
+  uint64_t start = PresentTimesUs ? SDL_GetPerformanceCounter() : 0;
   Redraw();
+  if (PresentTimesUs) {
+    PresentTimesUs->push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 /
+                              static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
 }
 
 void SdlHost::Redraw() {
@@ -276,8 +354,48 @@ void SdlHost::Redraw() {
   SDL_Rect view = EgaViewRect(w, h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &view);
+  SDL_RenderCopy(renderer_, ViewSource(view), nullptr, &view);
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* SdlHost::ViewSource(const SDL_Rect& view) {
+  // 350 rows shown on, say, 720 cannot all be the same height: scaled by nearest neighbour the
+  // picture's rows would be doubled unevenly. The page is first enlarged by whole factors
+  // (nearest: every pixel a sharp block), then scaled the rest of the way smoothly, so only the
+  // blocks' edges are blended.
+  SDL_Point k = PreScaleFactors(view.w, view.h);
+  if (view.w == k.x * EgaWidth && view.h == k.y * EgaHeight) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return texture_;
+  }
+  if ((k.x == 1 && k.y == 1) || !SDL_RenderTargetSupported(renderer_)) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    return texture_;
+  }
+  if (scaled_ && (scaled_w_ != k.x * EgaWidth || scaled_h_ != k.y * EgaHeight)) {
+    SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
+  }
+  if (!scaled_) {
+    scaled_w_ = k.x * EgaWidth;
+    scaled_h_ = k.y * EgaHeight;
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                scaled_w_, scaled_h_);
+    scaled_valid_ = false;
+    if (!scaled_) {
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+      return texture_;
+    }
+    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  }
+  if (!scaled_valid_) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(renderer_, scaled_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    scaled_valid_ = true;
+  }
+  return scaled_;
 }
 
 bool SdlHost::HandleEvent(const SDL_Event& e) {
@@ -307,8 +425,13 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
       }
       return false;
     case SDL_RENDER_TARGETS_RESET:
+      scaled_valid_ = false;
+      Redraw();
+      return false;
     case SDL_RENDER_DEVICE_RESET:
-      if (texture_) SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+      // The page's texture is gone with the rest: convert the page into it again.
+      scaled_valid_ = false;
+      HostFrameLost();
       Redraw();
       return false;
     case SDL_KEYDOWN: {

@@ -21,6 +21,8 @@ class SdlHost : public Host {
   bool OpenDisplay() override;
   void CloseDisplay() override;
   void Present(const uint32_t* pixels) override;
+  uint32_t* LockFrame(int& pitch) override;
+  void PresentLocked() override;
   void WaitEvents() override;
   void PumpEvents() override;
   void Sleep(uint32_t ms) override;
@@ -33,7 +35,18 @@ class SdlHost : public Host {
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   uint64_t PresentCount() const { return presents_; }
+  bool Accelerated() const { return accelerated_; }
+  // The last page shown, 640 x 350, kept only while KeepFrames is set (black before).
   const std::vector<uint32_t>& LastFrame() const { return frame_; }
+  bool KeepFrames = false;
+  // When set, each presented frame's conversion time in microseconds is added: the page into
+  // the window's texture, up to the texture handed back to the renderer.
+  std::vector<double>* ConvertTimesUs = nullptr;
+  // The same for drawing the frame into the window and presenting it.
+  std::vector<double>* PresentTimesUs = nullptr;
+  // False: the page comes through Present, converted into a buffer and copied into the texture
+  // (what a host without frame memory does), to compare with.
+  bool DirectFrames = true;
   bool AudioOpen() const { return audio_ != 0; }
   bool AudioPlaying() const;
   // Handles one SDL event; true when it delivered input (or a request to quit).
@@ -42,7 +55,9 @@ class SdlHost : public Host {
   std::function<void()> OnIdle;
 
  private:
+  void Shown();
   void Redraw();
+  SDL_Texture* ViewSource(const SDL_Rect& view);
   void Drain(bool& delivered);
   void WarpIfSet();
   void CloseAudioIfSilent();
@@ -50,7 +65,14 @@ class SdlHost : public Host {
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // the page, streamed
+  SDL_Texture* scaled_ = nullptr;   // the page enlarged by whole factors, for the final scale
+  int scaled_w_ = 0, scaled_h_ = 0;
+  bool scaled_valid_ = false;
+  bool accelerated_ = false;
+  uint32_t* locked_ = nullptr;
+  int locked_pitch_ = 0;
+  uint64_t lock_counter_ = 0;
   std::vector<uint32_t> frame_;
   uint64_t presents_ = 0;
   uint32_t last_present_ticks_ = 0;
@@ -67,6 +89,11 @@ class SdlHost : public Host {
   bool solved_ = false;
 };
 
+// The whole factors the page is first enlarged by (nearest) for a view of that size, before the
+// smooth final scale: the largest that do not exceed it, at least 1.
+SDL_Point PreScaleFactors(int view_w, int view_h);
+// Whether the machine has a GPU to render with (a render node of the kernel's DRM).
+bool HostHasGpu();
 // SDL's video drivers that show nothing on a screen (their windows exist only in memory).
 bool ScreenlessVideoDriver(const char* name);
 // The video drivers to try when the player named none: the ones with a screen that can be
