@@ -12,7 +12,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/man/mirako-script.1 ${PROJECT_SOURCE_DIR}/ma
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 if(MIRAKO_SDL)
-  install(PROGRAMS ${PROJECT_SOURCE_DIR}/desktop/mirako-launch DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(PROGRAMS ${PROJECT_SOURCE_DIR}/desktop/mirako-launch DESTINATION ${MIRAKO_GAME_BINDIR})
   install(FILES ${PROJECT_SOURCE_DIR}/desktop/mirako.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES ${PROJECT_SOURCE_DIR}/desktop/mirako.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)

@@ -1,65 +1,65 @@
 // DOS file services on the host file system, confined to the current directory.
 #include "platform/files.hpp"
 
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <map>
 #include <vector>
 
 #include "platform/dos_names.hpp"
+#include "platform/os.hpp"
 
 FileFaults FileFault;
 
 namespace {
-std::map<uint16_t, int> g_handles;  // DOS handle -> host descriptor
-uint16_t g_next_handle = 5;         // 0-4 are the standard DOS handles
+std::map<uint16_t, OsHandle> g_handles;  // DOS handle -> host file
+uint16_t g_next_handle = 5;              // 0-4 are the standard DOS handles
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
-int OpenRegular(std::string_view dosName) {
-  if (FileFault.FailRead) return -1;
+// Only a regular file is ever opened: the entry is checked first, so that nothing else named like
+// a picture (a FIFO, a device node) is opened at all, and the file opened is checked again in case
+// the entry changed in between. A symbolic link in the folder is followed to a regular file, as
+// the player who put it there meant; a name still only ever names an entry of the folder.
+OsHandle OpenRegular(std::string_view dosName) {
+  if (FileFault.FailRead) return OsNoHandle;
   std::string host = ResolveDosName(dosName);
-  if (host.empty()) return -1;
-  // Non-blocking, so that a FIFO named like a picture cannot hang the open; it is then refused
-  // as not a regular file.
-  int fd = ::open(host.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (fd < 0) return -1;
-  struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return -1;
+  if (host.empty()) return OsNoHandle;
+  OsInfo entry = OsStat(host, false);
+  bool link = entry.Kind == OsKind::Link;
+  if (link) entry = OsStat(host, true);
+  if (entry.Kind != OsKind::Regular) return OsNoHandle;
+  // Non-blocking all the same: should the entry have become a FIFO, the open does not wait.
+  OsHandle h = OsOpenRead(host, link);
+  if (h == OsNoHandle) return OsNoHandle;
+  OsInfo opened = OsHandleInfo(h);
+  if (opened.Kind != OsKind::Regular || opened.Volume != entry.Volume ||
+      opened.Index != entry.Index) {
+    OsClose(h);
+    return OsNoHandle;
   }
-  return fd;
+  return h;
 }
 
-// read() until count bytes or the end of the file; -1 on a failed read.
-long ReadFully(int fd, void* buffer, size_t count) {
-  size_t done = 0;
-  while (done < count) {
-    ssize_t n = ::read(fd, static_cast<char*>(buffer) + done, count - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
-    if (n == 0) break;
-    done += static_cast<size_t>(n);
+// A new file beside the target for the next version of it. Its extension is one no picture or
+// puzzle has, so it is never taken for one. Whatever was left under the name by an interrupted
+// save (or put there: a directory, a FIFO, a link) is removed if it can be, a link itself and
+// never what it leads to; if it cannot be, the next of a bounded row of names is taken, so a
+// stale temporary never blocks a save. The create is exclusive, so it never writes through a link.
+OsHandle CreateTemporary(const std::string& target, std::string& temp) {
+  constexpr int Names = 100;
+  for (int k = 0; k < Names; ++k) {
+    temp = target + (k == 0 ? "" : "." + std::to_string(k)) + ".$$$";
+    OsInfo stale = OsStat(temp, false);
+    if (stale.Kind != OsKind::Missing) OsRemove(temp, stale.Kind == OsKind::Directory);
+    OsHandle h = OsCreateNew(temp);
+    if (h != OsNoHandle) return h;
   }
-  return static_cast<long>(done);
+  return OsNoHandle;
 }
 }  // namespace
 
 void FilesReset() {
   FileFault = FileFaults{};
-  for (auto& [h, fd] : g_handles) ::close(fd);
+  ForgetFolder();
+  for (auto& [dos, h] : g_handles) OsClose(h);
   g_handles.clear();
   g_next_handle = 5;
 }
@@ -72,44 +72,26 @@ bool IsPlainFileName(std::string_view name) {
   return true;
 }
 
-std::string ResolveDosName(std::string_view dosName) {
-  if (!IsPlainFileName(dosName)) return {};
-  // An entry spelt exactly so wins (the program's own MIRAKO.SAV, a host name given as is).
-  struct stat st;
-  std::string exact(dosName);
-  if (::lstat(exact.c_str(), &st) == 0) return exact;
-  // Then the name a directory search lists for an entry: its upper-case 8.3 name or its alias.
-  std::vector<DosEntry> entries = ReadDosDirectory();
-  std::string want = DosUpper(dosName);
-  for (const DosEntry& e : entries)
-    if (e.Name == want) return e.Host;
-  // Then any entry whose host name differs only in case.
-  std::string upper = Upper(dosName);
-  for (const DosEntry& e : entries)
-    if (Upper(e.Host) == upper) return e.Host;
-  return {};
-}
-
 bool ByteFileOpen(ByteFile& file, std::string_view dosName) {
-  file.Fd = OpenRegular(dosName);
-  return file.Fd >= 0;
+  file.Handle = OpenRegular(dosName);
+  return file.Handle != OsNoHandle;
 }
 
 int32_t ByteFileRead(ByteFile& file, void* buffer, uint32_t count) {
-  if (file.Fd < 0 || FileFault.FailRead) return -1;
-  return static_cast<int32_t>(ReadFully(file.Fd, buffer, count));
+  if (file.Handle == OsNoHandle || FileFault.FailRead) return -1;
+  return static_cast<int32_t>(OsRead(file.Handle, buffer, count));
 }
 
 void ByteFileClose(ByteFile& file) {
-  if (file.Fd >= 0) ::close(file.Fd);
-  file.Fd = -1;
+  if (file.Handle != OsNoHandle) OsClose(file.Handle);
+  file.Handle = OsNoHandle;
 }
 
 bool DosOpen(std::string_view dosName, uint16_t& handle) {
-  int fd = OpenRegular(dosName);
-  if (fd < 0) return false;
+  OsHandle h = OpenRegular(dosName);
+  if (h == OsNoHandle) return false;
   handle = g_next_handle++;
-  g_handles[handle] = fd;
+  g_handles[handle] = h;
   return true;
 }
 
@@ -117,7 +99,7 @@ bool DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& read) {
   read = 0;
   auto it = g_handles.find(handle);
   if (it == g_handles.end() || FileFault.FailRead) return false;
-  long n = ReadFully(it->second, buffer, count);
+  int64_t n = OsRead(it->second, buffer, count);
   if (n < 0) return false;
   read = static_cast<uint16_t>(n);
   return true;
@@ -126,17 +108,17 @@ bool DosRead(uint16_t handle, void* buffer, uint16_t count, uint16_t& read) {
 void DosClose(uint16_t handle) {
   auto it = g_handles.find(handle);
   if (it == g_handles.end()) return;
-  ::close(it->second);
+  OsClose(it->second);
   g_handles.erase(it);
 }
 
 FileStatus ReadWholeFile(std::string_view dosName, std::string& contents, size_t maxBytes) {
   contents.clear();
-  int fd = OpenRegular(dosName);
-  if (fd < 0) return FileStatus::Missing;
+  OsHandle h = OpenRegular(dosName);
+  if (h == OsNoHandle) return FileStatus::Missing;
   contents.resize(maxBytes + 1);
-  long n = ReadFully(fd, contents.data(), maxBytes + 1);
-  ::close(fd);
+  int64_t n = OsRead(h, contents.data(), maxBytes + 1);
+  OsClose(h);
   if (n < 0) {
     contents.clear();
     return FileStatus::Failed;
@@ -154,19 +136,13 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
   std::string target = ResolveDosName(dosName);
   if (target.empty()) target = std::string(dosName);
   // A DOS create fails on a read-only file, and no file replaces a directory.
-  struct stat st;
-  if (::lstat(target.c_str(), &st) == 0 &&
-      (S_ISDIR(st.st_mode) || (S_ISREG(st.st_mode) && !(st.st_mode & S_IWUSR)))) {
+  OsInfo existing = OsStat(target, false);
+  if (existing.Kind == OsKind::Directory || (existing.Kind == OsKind::Regular && existing.ReadOnly))
     return false;
-  }
-  // The temporary name has an extension no picture or puzzle has, so it is never taken for one.
-  std::string temp = target + ".$$$";
   if (FileFault.FailCreate) return false;
-  // A leftover of an interrupted save goes first; a fresh, exclusive create then never writes
-  // through a link planted under the temporary name.
-  ::unlink(temp.c_str());
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-  if (fd < 0) return false;
+  std::string temp;
+  OsHandle h = CreateTemporary(target, temp);
+  if (h == OsNoHandle) return false;
   size_t done = 0;
   bool ok = true;
   while (done < contents.size()) {
@@ -179,28 +155,23 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
       }
       if (chunk > allowed - done) chunk = allowed - done;
     }
-    ssize_t n = ::write(fd, contents.data() + done, chunk);
+    int64_t n = OsWrite(h, contents.data() + done, chunk);
     if (n < 0) {
-      if (errno == EINTR) continue;
       ok = false;
       break;
     }
     done += static_cast<size_t>(n);
   }
-  if (ok && ::fsync(fd) != 0) ok = false;
-  if (::close(fd) != 0) ok = false;
+  if (ok && !OsFlush(h)) ok = false;
+  if (!OsClose(h)) ok = false;
   if (ok && FileFault.FailRename) ok = false;
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) ok = false;
+  if (ok && !OsReplace(temp, target)) ok = false;
   if (!ok) {
-    ::unlink(temp.c_str());
+    OsRemove(temp, false);
     return false;
   }
-  // The rename itself is made durable by syncing the directory.
-  int dfd = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  // The rename itself is made durable.
+  OsSyncDirectory();
   return true;
 }
 

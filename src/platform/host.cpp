@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "platform/ega.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/program.hpp"
 
 namespace {
@@ -89,8 +88,10 @@ void HostSetSolved(bool solved) {
 void HostPoll(bool must_wait) {
   if (!g_host) return;
   if (g_quit_requested) Quit();
+  // A key left waiting is not news: a loop that does not read keys (the wait for a button to
+  // come up) would never become idle, though only new input can end it.
   bool quiet = Ega.DrawSerial == g_last_draw && g_consumed == g_last_consumed &&
-               g_delivered == g_last_delivered && KeyboardEmpty();
+               g_delivered == g_last_delivered;
   g_streak = quiet ? g_streak + 1 : 0;
   g_last_draw = Ega.DrawSerial;
   g_last_consumed = g_consumed;

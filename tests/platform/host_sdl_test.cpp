@@ -23,8 +23,8 @@
 namespace {
 
 void UseDummyDrivers() {
-  setenv("SDL_VIDEODRIVER", "dummy", 1);
-  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  SetEnv("SDL_VIDEODRIVER", "dummy");
+  SetEnv("SDL_AUDIODRIVER", "dummy");
 }
 
 std::vector<int> DrainKeys() {
@@ -475,7 +475,7 @@ TEST_F(SdlWindow, GameRunsInTheWindowAndEndsWhenClosed) {
 }
 
 TEST_F(SdlWindow, NoDisplayMeansTheAdapterTestFails) {
-  setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
+  SetEnv("SDL_VIDEODRIVER", "no-such-driver");
   {
     SdlHost host;
     EXPECT_FALSE(host.OpenDisplay());

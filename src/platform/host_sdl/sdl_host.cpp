@@ -2,8 +2,6 @@
 // blocks in SDL_WaitEvent (host.cpp decides when), so an idle game costs no CPU.
 #include "platform/host_sdl/sdl_host.hpp"
 
-#include <sys/time.h>
-
 #include <algorithm>
 #include <cctype>
 #include <clocale>
@@ -17,6 +15,7 @@
 #include "platform/ega.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
+#include "platform/os.hpp"
 
 namespace {
 // The window starts at 640 x 480 (the page at 4:3) times the largest of these that fits the screen.
@@ -608,15 +607,7 @@ void SdlHost::CloseAudioIfSilent() {
   }
 }
 
-uint32_t SdlHost::TimeOfDayMs() {
-  timeval tv{};
-  gettimeofday(&tv, nullptr);
-  time_t t = tv.tv_sec;
-  tm local{};
-  localtime_r(&t, &local);
-  return static_cast<uint32_t>(((local.tm_hour * 60 + local.tm_min) * 60 + local.tm_sec) * 1000 +
-                               tv.tv_usec / 1000);
-}
+uint32_t SdlHost::TimeOfDayMs() { return OsTimeOfDayMs(); }
 
 const char* WindowTitle(bool solved) { return solved ? "MIRAKO – löst!" : "MIRAKO"; }
 
