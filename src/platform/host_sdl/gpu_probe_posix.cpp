@@ -1,5 +1,5 @@
-// The GPU probe. A machine with a GPU driver has a DRM render node; without one (a server, a
-// container, a virtual machine without 3D) an OpenGL renderer would draw on the CPU.
+// The GPU probe on POSIX systems. A machine with a GPU driver has a DRM render node; without one
+// (a server, a container, a virtual machine without 3D) an OpenGL renderer would draw on the CPU.
 #include <filesystem>
 #include <string>
 #include <system_error>
