@@ -25,6 +25,9 @@ constexpr int WindowScalesTimes2[] = {4, 3, 2};
 constexpr int ButtonHoldPolls = 40;
 constexpr uint32_t FrameMs = 16;  // a busy program's screen is shown at least this often
 constexpr int AudioRate = 48000;
+constexpr uint16_t SpeakerBuffer = 512;               // samples per callback
+constexpr uint64_t SpeakerLead = 4 * SpeakerBuffer;   // the stream's lead over the program
+constexpr uint64_t SpeakerDrain = 8 * SpeakerBuffer;  // rendered past the last change: all out
 constexpr int16_t Amplitude = 5000;
 }  // namespace
 
@@ -527,7 +530,13 @@ void SdlHost::WaitEvents() {
   }
   for (;;) {
     SDL_Event e;
-    if (!SDL_WaitEvent(&e)) {
+    if (AudioDraining()) {
+      // The speaker's last samples are still on their way: close the device once they are out.
+      if (!SDL_WaitEventTimeout(&e, 10)) {
+        CloseAudioIfSilent();
+        continue;
+      }
+    } else if (!SDL_WaitEvent(&e)) {
       SDL_Delay(10);
       return;
     }
@@ -549,7 +558,22 @@ void SdlHost::PumpEvents() {
   if (SDL_GetTicks() - last_present_ticks_ >= FrameMs) HostPresentNow();
 }
 
-void SdlHost::Sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlHost::Sleep(uint32_t ms) {
+  if (!audio_) {
+    SDL_Delay(ms);
+    return;
+  }
+  // While the speaker stream runs, time is its samples: the wait ends when the stream has been
+  // rendered up to the lead before the new position, so the next tone change lands exactly ms
+  // after this one in the stream, however the device's callbacks fall in real time. A device
+  // that stops calling back is waited for no longer than twice the time asked for.
+  slept_ms_ += ms;
+  clock_ = SpeakerLead + slept_ms_ * static_cast<uint64_t>(audio_rate_) / 1000;
+  uint32_t start = SDL_GetTicks();
+  while (speaker_.Rendered() + SpeakerLead < clock_ && SDL_GetTicks() - start < 2 * ms + 100) {
+    SDL_Delay(1);
+  }
+}
 
 void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase) {
   for (int i = 0; i < n; ++i) {
@@ -558,21 +582,50 @@ void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase) {
   }
 }
 
+void SpeakerStream::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  changes_.clear();
+  rendered_.store(0);
+  step_ = 0;
+  phase_ = 0;
+}
+
+void SpeakerStream::Post(uint64_t at, uint32_t step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  changes_.push_back({at, step});
+}
+
+void SpeakerStream::Render(int16_t* out, int n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint64_t at = rendered_.load();
+  int done = 0;
+  while (done < n) {
+    // Changes due by now take effect here (a late one as soon as it is seen).
+    while (!changes_.empty() && changes_.front().first <= at + static_cast<uint64_t>(done)) {
+      step_ = changes_.front().second;
+      changes_.pop_front();
+    }
+    int run = n - done;
+    if (!changes_.empty()) {
+      run = static_cast<int>(
+          std::min<uint64_t>(run, changes_.front().first - (at + static_cast<uint64_t>(done))));
+    }
+    FillSquareWave(out + done, run, step_, phase_);
+    done += run;
+  }
+  rendered_.store(at + static_cast<uint64_t>(n));
+}
+
 void SdlHost::AudioCallback(void* self, Uint8* stream, int len) {
-  auto* host = static_cast<SdlHost*>(self);
-  FillSquareWave(reinterpret_cast<int16_t*>(stream), len / 2,
-                 host->tone_step_.load(std::memory_order_relaxed), host->phase_);
+  static_cast<SdlHost*>(self)->speaker_.Render(reinterpret_cast<int16_t*>(stream), len / 2);
 }
 
 void SdlHost::Tone(uint32_t hz) {
   hz_ = hz;
-  if (hz == 0) {
-    if (audio_) SDL_PauseAudioDevice(audio_, 1);  // the stream stops while silent
-    return;
-  }
-  if (!audio_ && !audio_failed_) {
+  if (!audio_) {
     // Opened at the first tone and closed again when the program idles in silence, so an idle
     // game has no audio thread running.
+    if (hz == 0 || audio_failed_) return;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audio_failed_ = true;
       return;
@@ -581,27 +634,34 @@ void SdlHost::Tone(uint32_t hz) {
     want.freq = AudioRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    want.samples = SpeakerBuffer;
     want.callback = AudioCallback;
     want.userdata = this;
+    speaker_.Reset();
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!audio_) {
       audio_failed_ = true;
       return;
     }
     audio_rate_ = have.freq > 0 ? have.freq : AudioRate;
+    // The first change lies a few buffers into the stream, so it is known before the stream
+    // gets there and the first tone is as long as the others.
+    slept_ms_ = 0;
+    clock_ = SpeakerLead;
+    SDL_PauseAudioDevice(audio_, 0);
   }
-  if (!audio_) return;
-  tone_step_.store(static_cast<uint32_t>((static_cast<uint64_t>(hz) << 32) / audio_rate_));
-  SDL_PauseAudioDevice(audio_, 0);
+  speaker_.Post(clock_, static_cast<uint32_t>((static_cast<uint64_t>(hz) << 32) / audio_rate_));
 }
 
 bool SdlHost::AudioPlaying() const {
   return audio_ && SDL_GetAudioDeviceStatus(audio_) == SDL_AUDIO_PLAYING;
 }
 
+bool SdlHost::AudioDraining() const { return audio_ && hz_ == 0; }
+
 void SdlHost::CloseAudioIfSilent() {
-  if (audio_ && hz_ == 0) {
+  // Silent, and the stream has played the last change and the device's buffers after it.
+  if (AudioDraining() && speaker_.Rendered() >= clock_ + SpeakerDrain) {
     SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }

@@ -5,11 +5,31 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.hpp"
+
+// The speaker's sound: tone changes at exact sample positions of the stream, rendered by the
+// audio thread. The positions come from the program's own waits, not from when the device asks
+// for samples, so every tone lasts what the program waited.
+class SpeakerStream {
+ public:
+  void Reset();                           // before the device starts: nothing rendered, silent
+  void Post(uint64_t at, uint32_t step);  // from sample at on, phase step (0: silence)
+  void Render(int16_t* out, int n);       // the next n samples (the audio thread)
+  uint64_t Rendered() const { return rendered_.load(); }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::pair<uint64_t, uint32_t>> changes_;
+  std::atomic<uint64_t> rendered_{0};
+  uint32_t step_ = 0, phase_ = 0;  // audio thread
+};
 
 class SdlHost : public Host {
  public:
@@ -61,6 +81,7 @@ class SdlHost : public Host {
   void Drain(bool& delivered);
   void WarpIfSet();
   void CloseAudioIfSilent();
+  bool AudioDraining() const;
   static void AudioCallback(void* self, Uint8* stream, int len);
 
   SDL_Window* window_ = nullptr;
@@ -82,8 +103,9 @@ class SdlHost : public Host {
   uint64_t warp_serial_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = 0;
-  std::atomic<uint32_t> tone_step_{0};  // phase step per sample, 2^32 = one period
-  uint32_t phase_ = 0;                  // audio thread only
+  SpeakerStream speaker_;
+  uint64_t clock_ = 0;     // the stream position the program has reached, in samples
+  uint64_t slept_ms_ = 0;  // waited since the device opened
   bool audio_failed_ = false;
   uint32_t hz_ = 0;
   bool solved_ = false;
