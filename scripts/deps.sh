@@ -12,10 +12,12 @@ pkgs=(
   netpbm imagemagick ghostscript
   xvfb xauth
   xdotool x11-utils
-  emscripten nodejs npm chromium firefox-esr python3
+  emscripten nodejs chromium firefox-esr python3
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
   lintian appstream zip
 )
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null || pkgs+=(npm)
 # The Windows build takes SDL2 from Debian's source package: apt-get source needs deb-src.
 src_list=/etc/apt/sources.list.d/mirako-deb-src.sources
 need_src=0

@@ -66,7 +66,7 @@ var mirakoHost = {
   pull: function (out) {
     var e = this.queue.shift();
     if (!e) return 0;
-    for (var i = 0; i < 5; ++i) HEAP32[(out >> 2) + i] = e[i] | 0;
+    for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = e[i] | 0;
     return 1;
   },
 
@@ -148,6 +148,7 @@ var mirakoHost = {
 
   ended: function (code) {
     var self = this;
+    this.over = true;
     this.sync(function () { if (self.onEnded) self.onEnded(self.output, code); });
   },
 
@@ -189,14 +190,14 @@ var mirakoHost = {
       var k = MirakoDosKey(e);
       if (k) {
         e.preventDefault();
-        self.push([1, k[0], k[1], 0, 0]);
+        self.push([1, k[0], k[1]]);
         return;
       }
       var chars = Array.from(e.key);
       var altGraph = e.getModifierState && e.getModifierState('AltGraph');
       if (chars.length === 1 && (altGraph || !(e.ctrlKey || e.metaKey || e.altKey))) {
         e.preventDefault();
-        self.push([2, chars[0].codePointAt(0), 0, 0, 0]);
+        self.push([2, chars[0].codePointAt(0)]);
       }
     });
     var at = function (e) {
@@ -209,18 +210,18 @@ var mirakoHost = {
     };
     canvas.addEventListener('mousemove', function (e) {
       var p = at(e);
-      if (p) self.push([3, p[0], p[1], 0, 0]);
+      if (p) self.push([3, p[0], p[1]]);
     });
     var buttons = function (e) {
       self.startAudio();
       var p = at(e);
-      if (p && e.type === 'mousedown') self.push([3, p[0], p[1], 0, 0]);
-      self.push([4, (e.buttons & 1) | (e.buttons & 2), 0, 0, 0]);
+      if (p && e.type === 'mousedown') self.push([3, p[0], p[1]]);
+      self.push([4, (e.buttons & 1) | (e.buttons & 2)]);
     };
     canvas.addEventListener('mousedown', function (e) { canvas.focus(); e.preventDefault(); buttons(e); });
     window.addEventListener('mouseup', buttons);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    canvas.addEventListener('blur', function () { self.push([5, 0, 0, 0, 0]); });
+    canvas.addEventListener('blur', function () { self.push([5]); });
     document.addEventListener('visibilitychange', function () {
       if (document.hidden && self.dirty) self.sync();
     });
@@ -329,9 +330,36 @@ function MirakoDecode(file) {
   });
 }
 
+// A file for the game's folder is written on the program's own stack (its atomic write waits for
+// the folder's store), as an event the program pulls: job number, format, name and data.
+var mirakoJobs = { next: 1, pending: {} };
+function MirakoJob(kind, name, scr, data) {
+  if (mirakoHost.over) return Promise.reject(new Error('the game has ended; start it again first'));
+  var n = lengthBytesUTF8(name) + 1, s = _malloc(n);
+  stringToUTF8(name, s, n);
+  var p = 0;
+  if (data) {
+    p = _malloc(data.length || 1);
+    HEAPU8.set(data, p);
+  }
+  var id = mirakoJobs.next++;
+  return new Promise(function (resolve, reject) {
+    mirakoJobs.pending[id] = function (reply) {
+      if (reply.charAt(0) === '!') reject(new Error(reply.slice(1)));
+      else mirakoHost.sync(function () { resolve(reply); });
+    };
+    mirakoHost.push([6, id, kind | (scr ? 2 : 0), s, p, data ? data.length : 0]);
+  });
+}
+Module.mirakoJobDone = function (id, reply) {
+  var done = mirakoJobs.pending[id];
+  delete mirakoJobs.pending[id];
+  if (done) done(reply);
+};
+
 // Hands decoded RGBA to the program in strips, so no second whole copy is made in its memory.
 Module.mirakoConvertRgba = function (name, width, height, rowsOf, scr) {
-  if (!Module._WebPhotoBegin(width, height)) throw new Error('the picture cannot be taken');
+  if (!Module._WebPhotoBegin(width, height)) return Promise.reject(new Error('the picture cannot be taken'));
   var strip = Math.max(1, Math.min(height, Math.floor(4 * 1024 * 1024 / (width * 4))));
   for (var y = 0; y < height; y += strip) {
     var rows = Math.min(strip, height - y);
@@ -339,19 +367,8 @@ Module.mirakoConvertRgba = function (name, width, height, rowsOf, scr) {
     HEAPU8.set(rowsOf(y, rows), ptr);
     Module._WebPhotoPut(y, rows);
   }
-  var n = lengthBytesUTF8(name) + 1, p = _malloc(n);
-  stringToUTF8(name, p, n);
-  var reply = UTF8ToString(Module._WebPhotoFinish(p, scr ? 1 : 0));
-  _free(p);
-  return reply;
+  return MirakoJob(1, name, scr, null);
 };
-
-function MirakoFinish(reply) {
-  if (reply.charAt(0) === '!') throw new Error(reply.slice(1));
-  return new Promise(function (resolve) {
-    mirakoHost.sync(function () { resolve(reply); });
-  });
-}
 
 Module.mirakoAddFile = function (file, scr) {
   var name = file.name || 'picture';
@@ -363,21 +380,13 @@ Module.mirakoAddFile = function (file, scr) {
   if (file.size === 0) return Promise.reject(new Error('the file is empty'));
   if (ext === 'PCX' || ext === 'SCR') {
     return MirakoReadFile(file).then(function (b) {
-      var bytes = new Uint8Array(b);
-      var p = _malloc(bytes.length || 1);
-      HEAPU8.set(bytes, p);
-      var n = lengthBytesUTF8(name) + 1, s = _malloc(n);
-      stringToUTF8(name, s, n);
-      var reply = UTF8ToString(Module._WebAddFile(s, p, bytes.length, ext === 'SCR' ? 1 : 0));
-      _free(s);
-      _free(p);
-      return MirakoFinish(reply);
+      return MirakoJob(0, name, ext === 'SCR', new Uint8Array(b));
     });
   }
   return MirakoDecode(file).then(function (d) {
-    var reply = Module.mirakoConvertRgba(name, d.width, d.height, function (y, rows) {
+    return Module.mirakoConvertRgba(name, d.width, d.height, function (y, rows) {
       return d.context.getImageData(0, y, d.width, rows).data;
     }, scr);
-    return MirakoFinish(reply);
   });
 };
+Module.mirakoDecode = MirakoDecode;

@@ -1,7 +1,9 @@
 // The page's program: the game on the page's canvas, and the page's ways of adding pictures to
-// the game's folder (files copied in, photos converted by the converter's own core).
+// the game's folder (files copied in, photos converted by the converter's own core). Files are
+// written on the program's own stack: an atomic write waits for the folder's store to take it.
 #include <emscripten.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -11,10 +13,12 @@
 #include "platform/host_web/web_host.hpp"
 #include "platform/program.hpp"
 
+EM_JS(void, WebJobDone, (int id, const char* reply),
+      { Module.mirakoJobDone(id, UTF8ToString(reply)); });
+
 namespace {
 RgbImage g_photo;              // the photo being handed over, row strip by row strip
 std::vector<uint8_t> g_strip;  // RGBA bytes of one strip, written by the page
-std::string g_reply;
 
 // The converter's name for the file, made free: a taken name gets a number at its end.
 std::string FreeName(const std::string& original, ConvertFormat format) {
@@ -29,19 +33,14 @@ std::string FreeName(const std::string& original, ConvertFormat format) {
   return name;
 }
 
-const char* Reply(const std::string& s) {
-  g_reply = s;
-  return g_reply.c_str();
-}
-
-const char* Store(const std::string& original, ConvertFormat format,
+// Writes bytes into the game's folder under a free name: the name, or "!" and the reason.
+std::string Store(const std::string& original, ConvertFormat format,
                   const std::vector<uint8_t>& bytes) {
   std::string name = FreeName(original, format);
-  if (name.empty()) return Reply("!no free name for " + original);
-  if (!WriteFileAtomic(name,
-                       std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
-    return Reply("!" + name + ": cannot write the file");
-  return Reply(name);
+  if (name.empty()) return "!no free name for " + original;
+  std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  if (!WriteFileAtomic(name, contents)) return "!" + name + ": cannot write the file";
+  return name;
 }
 }  // namespace
 
@@ -74,33 +73,55 @@ EMSCRIPTEN_KEEPALIVE void WebPhotoPut(int y0, int rows) {
     for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + 127) / 255);
   }
 }
+}
 
-// Converts the photo and writes it to the game's folder: the file's name, or "!" and the reason.
-EMSCRIPTEN_KEEPALIVE const char* WebPhotoFinish(const char* original, int scr) {
-  if (g_photo.Width <= 0) return Reply("!no picture was given");
+namespace {
+// Converts the photo handed over in strips; the converter's file bytes, or empty.
+std::vector<uint8_t> ConvertPhoto(ConvertFormat format, std::string& why) {
+  if (g_photo.Width <= 0) {
+    why = "no picture was given";
+    return {};
+  }
   ConvertOptions options;
-  options.Format = scr ? ConvertFormat::Scr : ConvertFormat::Pcx;
+  options.Format = format;
   EgaImage ega = ConvertToEga(g_photo, options);
   g_photo = {};
-  std::vector<uint8_t> bytes = EncodeEgaImage(ega, options.Format);
-  if (bytes.empty()) return Reply("!the picture could not be encoded");
-  return Store(original, options.Format, bytes);
+  std::vector<uint8_t> bytes = EncodeEgaImage(ega, format);
+  if (bytes.empty()) why = "the picture could not be encoded";
+  return bytes;
 }
 
-// A PCX or SCR file copied in as it is (the page has put its bytes in data).
-EMSCRIPTEN_KEEPALIVE const char* WebAddFile(const char* original, const uint8_t* data, int size,
-                                            int scr) {
-  if (!data || size < 0) return Reply("!no file was given");
-  std::vector<uint8_t> bytes(data, data + size);
-  return Store(original, scr ? ConvertFormat::Scr : ConvertFormat::Pcx, bytes);
+// A job of the page: values id, kind (1 a photo, 0 a PCX or SCR file as it is; +2 an SCR), the
+// original name, and for a file its data and size. Name and data were allocated by the page.
+void RunJob(const int32_t* v) {
+  int id = v[0];
+  bool photo = v[1] & 1;
+  ConvertFormat format = (v[1] & 2) ? ConvertFormat::Scr : ConvertFormat::Pcx;
+  char* name = reinterpret_cast<char*>(static_cast<uintptr_t>(v[2]));
+  uint8_t* data = reinterpret_cast<uint8_t*>(static_cast<uintptr_t>(v[3]));
+  size_t size = v[4] > 0 ? static_cast<size_t>(v[4]) : 0;
+  std::string original = name ? name : "picture", why;
+  std::vector<uint8_t> bytes;
+  if (photo) {
+    bytes = ConvertPhoto(format, why);
+  } else if (data) {
+    bytes.assign(data, data + size);
+  } else {
+    why = "no file was given";
+  }
+  std::free(name);
+  std::free(data);
+  std::string reply = why.empty() ? Store(original, format, bytes) : "!" + why;
+  WebJobDone(id, reply.c_str());
 }
-}
+}  // namespace
 
 EM_JS(void, WebEnded, (int code), { Module.mirakoHost.ended(code); });
 
 int main() {
   int code = 0;
   WebHost web;
+  web.OnJob = RunJob;
   SetHost(&web);
   try {
     RunMirako();

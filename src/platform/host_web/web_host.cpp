@@ -19,8 +19,9 @@ constexpr int ButtonHoldPolls = 40;
 constexpr double FrameMs = 16;
 constexpr uint32_t DayMs = 24u * 3600u * 1000u;
 
-// Event records the page queues: kind and four values.
-enum EventKind { EvKey = 1, EvText = 2, EvMove = 3, EvButtons = 4, EvBlur = 5 };
+// Event records the page queues: kind and five values.
+enum EventKind { EvKey = 1, EvText = 2, EvMove = 3, EvButtons = 4, EvBlur = 5, EvJob = 6 };
+constexpr int EventInts = 6;
 }  // namespace
 
 // clang-format off
@@ -103,6 +104,9 @@ bool WebHost::Deliver(const int32_t* e) {
       hold_ = ButtonHoldPolls;
       return true;
     }
+    case EvJob:
+      if (OnJob) OnJob(e + 1);
+      return false;  // no input: a waiting program waits on
     case EvBlur:
       // A button held while the page loses the focus may never report its release.
       if (buttons_ == 0) return false;
@@ -116,7 +120,7 @@ bool WebHost::Deliver(const int32_t* e) {
 
 bool WebHost::Drain() {
   bool delivered = false;
-  int32_t e[5];
+  int32_t e[EventInts];
   while (hold_ == 0 && WebPullEvent(e)) delivered |= Deliver(e);
   return delivered;
 }

@@ -3,6 +3,7 @@
 // program (ASYNCIFY) until a listener has queued something.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -20,9 +21,13 @@ class WebHost : public Host {
   uint32_t TimeOfDayMs() override;
   void TextOut(std::string_view utf8) override;
 
+  // Work the page hands to the program's own stack (a file to write into the game's folder, which
+  // may wait for the folder's store): the event's five values.
+  std::function<void(const int32_t* values)> OnJob;
+
  private:
   bool Drain();
-  bool Deliver(const int32_t* event);
+  bool Deliver(const int32_t* event);  // event: kind and five values
   void YieldIfDue();
 
   std::vector<uint8_t> rgba_;  // the canvas's ImageData bytes: R, G, B, A
