@@ -11,6 +11,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
+echo "== Windows: cross build, tests under wine, the window under Xvfb"
+scripts/test-windows.sh build
+
 echo "== build and test under ASan + UBSan"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DMIRAKO_SANITIZE=ON -DMIRAKO_BENCH=OFF
 cmake --build build-asan -j "$jobs"

@@ -1,10 +1,11 @@
 // The polling rule that keeps a busy-polling DOS program from burning a host core.
 #include "platform/host.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/ega.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/program.hpp"
 
 namespace {
@@ -52,10 +53,30 @@ void HostInputDelivered() { ++g_delivered; }
 
 void HostPresentNow() {
   if (!g_host || g_presented == Ega.DrawSerial) return;
-  g_pixels.resize(EgaWidth * EgaHeight);
-  EgaRenderPage(Ega.VisualPage, g_pixels.data());
-  g_host->Present(g_pixels.data());
+  int pitch = 0;
+  if (uint32_t* frame = g_host->LockFrame(pitch)) {
+    if (pitch == EgaWidth) {
+      EgaRenderPage(Ega.VisualPage, frame);  // straight into the host's memory
+    } else {
+      g_pixels.resize(EgaWidth * EgaHeight);
+      EgaRenderPage(Ega.VisualPage, g_pixels.data());
+      for (int y = 0; y < EgaHeight; ++y) {
+        std::copy_n(&g_pixels[static_cast<size_t>(y) * EgaWidth], EgaWidth,
+                    frame + static_cast<ptrdiff_t>(y) * pitch);
+      }
+    }
+    g_host->PresentLocked();
+  } else {
+    g_pixels.resize(EgaWidth * EgaHeight);
+    EgaRenderPage(Ega.VisualPage, g_pixels.data());
+    g_host->Present(g_pixels.data());
+  }
   g_presented = Ega.DrawSerial;
+}
+
+void HostFrameLost() {
+  g_presented = ~0ull;
+  HostPresentNow();
 }
 
 void HostSetSolved(bool solved) {
@@ -67,8 +88,10 @@ void HostSetSolved(bool solved) {
 void HostPoll(bool must_wait) {
   if (!g_host) return;
   if (g_quit_requested) Quit();
+  // A key left waiting is not news: a loop that does not read keys (the wait for a button to
+  // come up) would never become idle, though only new input can end it.
   bool quiet = Ega.DrawSerial == g_last_draw && g_consumed == g_last_consumed &&
-               g_delivered == g_last_delivered && KeyboardEmpty();
+               g_delivered == g_last_delivered;
   g_streak = quiet ? g_streak + 1 : 0;
   g_last_draw = Ega.DrawSerial;
   g_last_consumed = g_consumed;

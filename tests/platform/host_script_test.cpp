@@ -260,6 +260,27 @@ TEST_F(ScriptRun, EachStepOfAClickIsSeenAtItsOwnIdlePoint) {
   EXPECT_EQ(seen[6].buttons, 0);
 }
 
+// A key pressed while a button is held waits behind the wait for the release; the release is
+// still delivered, then the key.
+TEST_F(ScriptRun, KeyWhileAButtonIsHeldWaitsForTheRelease) {
+  bool released = false;
+  uint8_t key = 0;
+  ScriptResult r = RunEntry(
+      [&] {
+        int x, y;
+        while (!(Buttons(x, y) & 1)) {
+        }
+        while (Buttons(x, y) & 1) {
+        }
+        released = true;
+        key = ReadKey();
+      },
+      "press left\nkey 4\nrelease left\n");
+  EXPECT_EQ(r.ExitStatus, 0) << r.Error;
+  EXPECT_TRUE(released);
+  EXPECT_EQ(key, '4');
+}
+
 TEST_F(ScriptRun, NoMouseMeansTheResetFindsNoDriver) {
   for (bool no_mouse : {false, true}) {
     uint16_t ax = 0;
@@ -288,6 +309,7 @@ TEST_F(ScriptRun, NoDisplayFailsTheAdapterTest) {
 }
 
 TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   // Each key paints the first byte of line k of page 1 in colour 15; page 1 is shown.
   auto entry = [] {
     Ega.VisualPage = 1;
@@ -324,6 +346,7 @@ TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
 }
 
 TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   // Odd sizes and more than one stored deflate block (RGB: 3 x 200 x 200 bytes > 64 KiB).
   struct Case {
     int w, h;
@@ -352,6 +375,7 @@ TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
 }
 
 TEST_F(ScriptRun, SnapUsesThePaletteInForce) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   auto entry = [] {
     uint8_t table[17] = {0x01, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
     BiosSetAllPalette(table);
@@ -495,6 +519,7 @@ TEST_F(ScriptRun, ToolOptionsAndStatuses) {
 }
 
 TEST_F(ScriptRun, ToolRunsTheGame) {
+  SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   WriteFileBytes("title.txt", "snap title.png\n");
   int status = -1;
   std::string out = RunCommand(ScriptToolPath() + " --tones t.txt title.txt 2>&1", &status);

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/files.hpp"
@@ -19,6 +20,7 @@ class SaveFileWrite : public TempDirTest {
 };
 
 TEST_F(SaveFileWrite, NeverWritesThroughALinkLeftUnderTheTemporaryName) {
+  SKIP_ON_WINDOWS("making a symbolic link needs privileges there");
   fs::create_directory("elsewhere");
   WriteFileBytes("elsewhere/victim", "keep");
   fs::create_symlink("elsewhere/victim", "MIRAKO.SAV.$$$");
@@ -26,6 +28,60 @@ TEST_F(SaveFileWrite, NeverWritesThroughALinkLeftUnderTheTemporaryName) {
   EXPECT_EQ(ReadFileBytes("elsewhere/victim"), "keep");
   EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), "new");
   EXPECT_FALSE(fs::exists(fs::symlink_status("MIRAKO.SAV.$$$")));
+}
+
+TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
+  // Whatever is left under the temporary name; the first one cannot be removed.
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool stays;      // what cannot be removed is left alone
+    bool posixOnly;  // FIFOs, and links (which need privileges on Windows)
+  };
+  fs::create_directory("elsewhere");
+  const Case cases[] = {
+      {"directory with a file in it",
+       [] {
+         fs::create_directory("MIRAKO.SAV.$$$");
+         WriteFileBytes("MIRAKO.SAV.$$$/inside", "keep");
+       },
+       true, false},
+      {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false, false},
+      // Windows does not delete a read-only file: it stays there, and the save takes the next name.
+      {"read-only file",
+       [] {
+         WriteFileBytes("MIRAKO.SAV.$$$", "half");
+         fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_read);
+       },
+       OnWindows, false},
+      {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
+      {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
+       false, true},
+      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    if (OnWindows && c.posixOnly) continue;
+    SCOPED_TRACE(c.what);
+    WriteFileBytes("MIRAKO.SAV", "old");
+    c.make();
+    ASSERT_TRUE(WriteFileAtomic("MIRAKO.SAV", "new"));
+    EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), "new");
+    ASSERT_TRUE(WriteFileAtomic("MIRAKO.SAV", "newer"));  // and the next save too
+    EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), "newer");
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+    size_t temporaries = 0;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string().find("$$$") != std::string::npos) ++temporaries;
+    EXPECT_EQ(temporaries, c.stays ? 1u : 0u);
+    if (c.stays) {
+      if (fs::is_directory("MIRAKO.SAV.$$$")) {
+        EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      }
+      fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_all);
+      fs::remove_all("MIRAKO.SAV.$$$");
+    }
+  }
 }
 
 TEST_F(SaveFileWrite, ReplacesTheFileWhateverItsCase) {

@@ -1,16 +1,16 @@
 // Pictures for tests.
 #include "support/picture_fixtures.hpp"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <stdexcept>
 
 #include "pictures/picture_files.hpp"
 #include "platform/ega.hpp"
+#include "support/support.hpp"
 
 namespace {
 // A small fixed generator: the same pictures on every machine.
@@ -97,11 +97,13 @@ std::vector<uint8_t> ScrCompressedBytes(const PictureIndices& indices, const uin
 }
 
 void WriteTestFile(const std::string& fileName, const std::vector<uint8_t>& bytes) {
-  FILE* f = std::fopen(fileName.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot create " + fileName);
-  size_t n = bytes.empty() ? 0 : std::fwrite(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  if (n != bytes.size()) throw std::runtime_error("cannot write " + fileName);
+  std::ofstream out(Utf8Path(fileName), std::ios::binary | std::ios::trunc);
+  if (!out) throw std::runtime_error("cannot create " + fileName);
+  if (!bytes.empty())
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw std::runtime_error("cannot write " + fileName);
 }
 
 void WritePcxPicture(const std::string& name, const PictureIndices& indices) {

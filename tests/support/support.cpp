@@ -1,8 +1,16 @@
 // Shared test helpers.
 #include "support/support.hpp"
 
+#ifdef _WIN32
+#include <process.h>
+#define getpid _getpid
+#define popen _popen
+#define pclose _pclose
+#else
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +21,27 @@
 #include "platform/ega.hpp"
 
 namespace fs = std::filesystem;
+
+fs::path Utf8Path(const std::string& utf8) {
+  return fs::path(std::u8string(reinterpret_cast<const char8_t*>(utf8.data()), utf8.size()));
+}
+
+void SetEnv(const char* name, const char* value) {
+#ifdef _WIN32
+  _putenv_s(name, value);
+#else
+  setenv(name, value, 1);
+#endif
+}
+
+bool MakeFifo(const char* name) {
+#ifdef _WIN32
+  (void)name;
+  return false;
+#else
+  return ::mkfifo(name, 0600) == 0;
+#endif
+}
 
 ScopedTempDir::ScopedTempDir() {
   previous_ = fs::current_path();
@@ -80,7 +109,11 @@ std::string RunCommand(const std::string& command, int* status) {
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
   int rc = ::pclose(p);
+#ifdef _WIN32
+  if (status) *status = rc;
+#else
   if (status) *status = (rc != -1 && WIFEXITED(rc)) ? WEXITSTATUS(rc) : -1;
+#endif
   return out;
 }
 

@@ -12,6 +12,24 @@
 
 #include "platform/host_script/script_host.hpp"
 
+// Tests of what only POSIX systems have (FIFOs, symbolic links, fork, device nodes, the build's
+// Linux peer programs) skip themselves on Windows, saying why.
+#ifdef _WIN32
+#define SKIP_ON_WINDOWS(why) GTEST_SKIP() << "not on Windows: " << why
+constexpr bool OnWindows = true;
+#else
+#define SKIP_ON_WINDOWS(why) static_cast<void>(0)
+constexpr bool OnWindows = false;
+#endif
+
+// A path from a UTF-8 name (the game's host names), on every system.
+std::filesystem::path Utf8Path(const std::string& utf8);
+
+// Sets an environment variable for this process.
+void SetEnv(const char* name, const char* value);
+// A FIFO of that name in the current directory; false where the system has none.
+bool MakeFifo(const char* name);
+
 // A fresh directory that the test runs in; the previous working directory comes back after it,
 // and the directory is removed.
 class ScopedTempDir {

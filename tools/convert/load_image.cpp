@@ -5,9 +5,11 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <jerror.h>
 #include <png.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
@@ -143,7 +146,24 @@ void JpegMessage(j_common_ptr cinfo, int level) {
   }
 }
 
-std::string DecodeJpeg(FILE* f, RowTarget& target) {
+// The whole file mapped in memory: libjpeg's fast entropy decoder runs only on a buffer that
+// holds the next few hundred bytes, which a small read buffer often does not.
+struct MappedFile {
+  void* Data = MAP_FAILED;
+  size_t Size = 0;
+  MappedFile(int fd, size_t size) : Size(size) {
+    if (size > 0) Data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (Data != MAP_FAILED) madvise(Data, size, MADV_SEQUENTIAL);
+  }
+  ~MappedFile() {
+    if (Data != MAP_FAILED) munmap(Data, Size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+};
+
+std::string DecodeJpeg(FILE* f, int fd, size_t size, RowTarget& target) {
+  MappedFile mapped(fd, size);
   jpeg_decompress_struct cinfo;
   JpegErrors errors;
   cinfo.err = jpeg_std_error(&errors.Mgr);
@@ -155,11 +175,17 @@ std::string DecodeJpeg(FILE* f, RowTarget& target) {
   if (setjmp(errors.Jump)) {
     jpeg_destroy_decompress(&cinfo);
     if (errors.CutShort) return std::string(kCutShort) + " (" + errors.Message + ")";
+    if (errors.Mgr.msg_code == JERR_NO_BACKING_STORE)
+      return "the JPEG would need more than " + std::to_string(kJpegMemoryLimit >> 20) +
+             " MB to decode (a progressive file this large); refused";
     return std::string("cannot decode the JPEG: ") + errors.Message;
   }
   jpeg_create_decompress(&cinfo);
   cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
-  jpeg_stdio_src(&cinfo, f);
+  if (mapped.Data != MAP_FAILED)
+    jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(mapped.Data), mapped.Size);
+  else
+    jpeg_stdio_src(&cinfo, f);
   // The frame header is found wherever it lies: libjpeg reads marker by marker up to it.
   jpeg_read_header(&cinfo, TRUE);
   why = CheckSize(cinfo.image_width, cinfo.image_height);
@@ -249,6 +275,10 @@ std::string DecodePng(FILE* f, RowTarget& target) {
   // take for text and colour-profile chunks.
   png_set_user_limits(png, ConvertMaxSide, ConvertMaxSide);
   png_set_chunk_malloc_max(png, 16u << 20);
+  // Every chunk's CRC is checked; zlib's own checksum over the same bytes would only repeat it.
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_init_io(png, f);
   png_read_info(png, info);
   int width = static_cast<int>(png_get_image_width(png, info));
@@ -397,7 +427,9 @@ std::string CheckWebp(int fd, int64_t fileSize) {
   if (!ReadAt(fd, 0, head, 12)) return kCutShort;
   int64_t end = std::min<int64_t>(fileSize, 8 + static_cast<int64_t>(Le32(head + 4)));
   bool any = false;
+  int chunks = 0;
   for (int64_t at = 12; at + 8 <= end;) {
+    if (++chunks > 4096) return std::string(kCutShort) + " (too many WebP chunks)";
     uint8_t c[18] = {};
     if (!ReadAt(fd, at, c, 8)) return kCutShort;
     int64_t size = Le32(c + 4);
@@ -425,18 +457,56 @@ std::string CheckWebp(int fd, int64_t fileSize) {
   return any ? "" : kCutShort;
 }
 
+// SDL2_image and SDL2 bring some sixty libraries with them; they are loaded only when a file
+// needs them, so the common JPEG and PNG conversions start without them.
+struct SdlImageLibrary {
+  int (*Init)(int) = nullptr;
+  SDL_Surface* (*LoadBmp)(SDL_RWops*) = nullptr;
+  SDL_Surface* (*LoadGif)(SDL_RWops*) = nullptr;
+  SDL_Surface* (*LoadTif)(SDL_RWops*) = nullptr;
+  SDL_Surface* (*LoadWebp)(SDL_RWops*) = nullptr;
+  SDL_RWops* (*RWFromFP)(FILE*, SDL_bool) = nullptr;
+  int (*RWclose)(SDL_RWops*) = nullptr;
+  void (*FreeSurface)(SDL_Surface*) = nullptr;
+  SDL_Surface* (*ConvertSurfaceFormat)(SDL_Surface*, Uint32, Uint32) = nullptr;
+  int (*ConvertPixels)(int, int, Uint32, const void*, int, Uint32, void*, int) = nullptr;
+  int (*GetColorKey)(SDL_Surface*, Uint32*) = nullptr;
+  int (*LockSurface)(SDL_Surface*) = nullptr;
+  void (*UnlockSurface)(SDL_Surface*) = nullptr;
+  const char* (*GetError)() = nullptr;
+  bool Loaded = false;
+
+  SdlImageLibrary() {
+    void* lib = dlopen(MIRAKO_SDL_IMAGE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return;
+    // The library's own dependencies (SDL2 itself) are searched through its handle too.
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    Loaded = get(Init, "IMG_Init") && get(LoadBmp, "IMG_LoadBMP_RW") &&
+             get(LoadGif, "IMG_LoadGIF_RW") && get(LoadTif, "IMG_LoadTIF_RW") &&
+             get(LoadWebp, "IMG_LoadWEBP_RW") && get(RWFromFP, "SDL_RWFromFP") &&
+             get(RWclose, "SDL_RWclose") && get(FreeSurface, "SDL_FreeSurface") &&
+             get(ConvertSurfaceFormat, "SDL_ConvertSurfaceFormat") &&
+             get(ConvertPixels, "SDL_ConvertPixels") && get(GetColorKey, "SDL_GetColorKey") &&
+             get(LockSurface, "SDL_LockSurface") && get(UnlockSurface, "SDL_UnlockSurface") &&
+             get(GetError, "SDL_GetError");
+    if (Loaded) Init(IMG_INIT_TIF | IMG_INIT_WEBP);
+  }
+};
+
 // SDL2_image decodes the frame whole; it is handed on a row at a time.
 enum class SdlFormat { Bmp, Gif, Tiff, Webp };
 
 std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
-  static bool initialised = false;
-  if (!initialised) {
-    IMG_Init(IMG_INIT_TIF | IMG_INIT_WEBP);
-    initialised = true;
-  }
+  static const SdlImageLibrary sdl;
+  if (!sdl.Loaded)
+    return std::string("BMP, GIF, TIFF and WebP need SDL2_image (") + MIRAKO_SDL_IMAGE_LIBRARY +
+           "), which could not be loaded";
   std::rewind(f);
-  SDL_RWops* rw = SDL_RWFromFP(f, SDL_FALSE);
-  if (rw == nullptr) return std::string("cannot read the file: ") + SDL_GetError();
+  SDL_RWops* rw = sdl.RWFromFP(f, SDL_FALSE);
+  if (rw == nullptr) return std::string("cannot read the file: ") + sdl.GetError();
   // The codec libraries print their own warnings on stderr; the tool reports in one line of its
   // own, so they are silenced while decoding.
   std::fflush(stderr);
@@ -444,16 +514,16 @@ std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
   int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
   // The decoder for the format checked, never one guessed from the contents.
-  SDL_Surface* loaded = type == SdlFormat::Bmp    ? IMG_LoadBMP_RW(rw)
-                        : type == SdlFormat::Gif  ? IMG_LoadGIF_RW(rw)
-                        : type == SdlFormat::Tiff ? IMG_LoadTIF_RW(rw)
-                                                  : IMG_LoadWEBP_RW(rw);
-  SDL_RWclose(rw);
+  SDL_Surface* loaded = type == SdlFormat::Bmp    ? sdl.LoadBmp(rw)
+                        : type == SdlFormat::Gif  ? sdl.LoadGif(rw)
+                        : type == SdlFormat::Tiff ? sdl.LoadTif(rw)
+                                                  : sdl.LoadWebp(rw);
+  sdl.RWclose(rw);
   if (savedErr >= 0 && devNull >= 0) dup2(savedErr, 2);
   if (savedErr >= 0) close(savedErr);
   if (devNull >= 0) close(devNull);
   if (loaded == nullptr) {
-    std::string why = IMG_GetError();
+    std::string why = sdl.GetError();
     return std::string(kNotAPicture) + (why.empty() ? "" : ": " + why);
   }
   std::string why = CheckSize(loaded->w, loaded->h);  // the decoder's own word, once more
@@ -461,8 +531,8 @@ std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
   Uint32 format = loaded->format->format;
   bool direct = format == SDL_PIXELFORMAT_RGB24 || format == SDL_PIXELFORMAT_INDEX8;
   if (why.empty() && !direct && SDL_ISPIXELFORMAT_INDEXED(format)) {
-    surface = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (surface == nullptr) why = std::string("cannot convert the picture: ") + SDL_GetError();
+    surface = sdl.ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface == nullptr) why = std::string("cannot convert the picture: ") + sdl.GetError();
     format = SDL_PIXELFORMAT_RGBA32;
   }
   if (why.empty()) {
@@ -470,9 +540,9 @@ std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
     target.Start(w, h);
     std::vector<uint8_t> rgba(static_cast<size_t>(w) * 4), rgb(static_cast<size_t>(w) * 3);
     Uint32 key = 0;
-    bool keyed = format == SDL_PIXELFORMAT_INDEX8 && SDL_GetColorKey(surface, &key) == 0;
+    bool keyed = format == SDL_PIXELFORMAT_INDEX8 && sdl.GetColorKey(surface, &key) == 0;
     const SDL_Palette* palette = surface->format->palette;
-    if (SDL_MUSTLOCK(surface)) SDL_LockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl.LockSurface(surface);
     for (int y = target.FirstRow(); y <= target.LastRow() && why.empty(); ++y) {
       const uint8_t* src =
           static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
@@ -490,9 +560,9 @@ std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
         RgbaToRgb(rgba.data(), w, rgb.data());
         row = rgb.data();
       } else if (format != SDL_PIXELFORMAT_RGB24) {
-        if (SDL_ConvertPixels(w, 1, format, src, surface->pitch, SDL_PIXELFORMAT_RGBA32,
+        if (sdl.ConvertPixels(w, 1, format, src, surface->pitch, SDL_PIXELFORMAT_RGBA32,
                               rgba.data(), w * 4) != 0) {
-          why = std::string("cannot convert the picture: ") + SDL_GetError();
+          why = std::string("cannot convert the picture: ") + sdl.GetError();
           break;
         }
         RgbaToRgb(rgba.data(), w, rgb.data());
@@ -500,10 +570,10 @@ std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
       }
       target.Row(y, row);
     }
-    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
   }
-  if (surface != loaded && surface != nullptr) SDL_FreeSurface(surface);
-  SDL_FreeSurface(loaded);
+  if (surface != loaded && surface != nullptr) sdl.FreeSurface(surface);
+  sdl.FreeSurface(loaded);
   return why;
 }
 
@@ -534,7 +604,8 @@ std::string Decode(const std::string& path, RowTarget& target) {
   if (n == 0) return "the file is empty";
   std::rewind(f);
 
-  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return DecodeJpeg(f, target);
+  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
+    return DecodeJpeg(f, fd, static_cast<size_t>(st.st_size), target);
   if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
     if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return kCutShort;
     std::string why = CheckSize(Be32(d + 16), Be32(d + 20));

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/ega.hpp"
 
@@ -30,6 +31,15 @@ double Mitchell(double x) {
            6.0;
   return 0.0;
 }
+
+// Four floats handled as one (SSE on x86, plain code where there is no vector unit).
+typedef float Float4 __attribute__((vector_size(16)));
+inline Float4 Load4(const float* p) {
+  Float4 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+inline void Store4(float* p, Float4 v) { std::memcpy(p, &v, sizeof v); }
 
 struct LinearTable {
   float Of[256];
@@ -147,7 +157,7 @@ EgaResampler::EgaResampler(int width, int height, ConvertFitMode fit)
       FeedWeight_[static_cast<size_t>(at)] = wts[k];
     }
   }
-  Line_.resize(static_cast<size_t>(LastColumn_ - FirstColumn_ + 1) * 3);
+  Line_.resize(static_cast<size_t>(LastColumn_ - FirstColumn_ + 1) * 4);
   Mid_.resize(static_cast<size_t>(W) * 3);
 }
 
@@ -159,28 +169,51 @@ void EgaResampler::AddRow(int y, const uint8_t* rgb, int x0) {
     for (int i = 0; i < W * 3; ++i) dst[i] = lut[rgb[i]];
     return;
   }
-  // Across: the row in linear light, then each output column's taps.
+  // Across: the row in linear light, a pixel to a 4-float lane set (the fourth unused), then
+  // each output column's taps; every channel sums its taps in the same order as one at a time.
   const uint8_t* src = rgb + static_cast<size_t>(FirstColumn_ - x0) * 3;
-  for (size_t i = 0; i < Line_.size(); ++i) Line_[i] = lut[src[i]];
-  for (int x = 0; x < W; ++x) {
-    const float* wts = &Tx_.Weights[static_cast<size_t>(Tx_.Offset[x])];
-    const float* s = &Line_[static_cast<size_t>(Tx_.First[x] - FirstColumn_) * 3];
-    float r = 0, g = 0, b = 0;
-    for (int k = 0; k < Tx_.Count[x]; ++k) {
-      r += wts[k] * s[k * 3];
-      g += wts[k] * s[k * 3 + 1];
-      b += wts[k] * s[k * 3 + 2];
+  size_t pixels = Line_.size() / 4;
+  for (size_t i = 0; i < pixels; ++i) {
+    Line_[i * 4] = lut[src[i * 3]];
+    Line_[i * 4 + 1] = lut[src[i * 3 + 1]];
+    Line_[i * 4 + 2] = lut[src[i * 3 + 2]];
+    Line_[i * 4 + 3] = 0.0f;
+  }
+  // Four output columns at a time: each keeps its own order of sums, but the four chains of
+  // additions run side by side instead of each waiting on the one before.
+  static_assert(W % 4 == 0);
+  for (int x = 0; x < W; x += 4) {
+    const float* wts[4];
+    const float* s[4];
+    int count[4];
+    for (int j = 0; j < 4; ++j) {
+      wts[j] = &Tx_.Weights[static_cast<size_t>(Tx_.Offset[x + j])];
+      s[j] = &Line_[static_cast<size_t>(Tx_.First[x + j] - FirstColumn_) * 4];
+      count[j] = Tx_.Count[x + j];
     }
-    Mid_[static_cast<size_t>(x) * 3] = r;
-    Mid_[static_cast<size_t>(x) * 3 + 1] = g;
-    Mid_[static_cast<size_t>(x) * 3 + 2] = b;
+    int common = std::min(std::min(count[0], count[1]), std::min(count[2], count[3]));
+    Float4 acc[4] = {};
+    for (int k = 0; k < common; ++k) {
+      acc[0] += wts[0][k] * Load4(s[0] + k * 4);
+      acc[1] += wts[1][k] * Load4(s[1] + k * 4);
+      acc[2] += wts[2][k] * Load4(s[2] + k * 4);
+      acc[3] += wts[3][k] * Load4(s[3] + k * 4);
+    }
+    for (int j = 0; j < 4; ++j) {
+      for (int k = common; k < count[j]; ++k) acc[j] += wts[j][k] * Load4(s[j] + k * 4);
+      float* mid = &Mid_[static_cast<size_t>(x + j) * 3];
+      mid[0] = acc[j][0];
+      mid[1] = acc[j][1];
+      mid[2] = acc[j][2];
+    }
   }
   // Down: into every output row this source row feeds.
   size_t row = static_cast<size_t>(y - FirstRow_);
   for (int f = FeedStart_[row]; f < FeedStart_[row + 1]; ++f) {
     float* dst = &Out_[static_cast<size_t>(FeedRow_[static_cast<size_t>(f)]) * W * 3];
     float wk = FeedWeight_[static_cast<size_t>(f)];
-    for (int i = 0; i < W * 3; ++i) dst[i] += wk * Mid_[static_cast<size_t>(i)];
+    const float* mid = Mid_.data();
+    for (int i = 0; i < W * 3; i += 4) Store4(dst + i, Load4(dst + i) + wk * Load4(mid + i));
   }
 }
 

@@ -338,7 +338,7 @@ class ScriptHost : public Host {
     }
     for (size_t i = 0; i < snap.Indices.size(); ++i) snap.Rgb[i] = colours[snap.Indices[i]];
     if (!WritePng16(s.file, EgaWidth, EgaHeight, snap.Indices.data(), colours)) {
-      throw ScriptFailed{"line " + std::to_string(s.line) + ": cannot write " + s.file};
+      throw ScriptFailed{"line " + std::to_string(s.line) + ": cannot write " + Quoted(s.file)};
     }
     result_.Snaps.push_back(std::move(snap));
   }
@@ -396,7 +396,7 @@ ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::strin
   }
   std::FILE* tones = nullptr;
   if (error.empty() && !options.TonesFile.empty()) {
-    tones = std::fopen(options.TonesFile.c_str(), "w");
+    tones = std::fopen(options.TonesFile.c_str(), "wb");  // no CR LF on any system
     if (!tones) error = "cannot write the tones file " + options.TonesFile;
   }
   if (!error.empty()) {

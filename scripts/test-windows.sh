@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The Windows stage: cross-builds the programs and the headless test programs with mingw-w64
+# (SDL2 from scripts/windows-sdl2.sh), runs each test program once under wine, plays the
+# journeys in tests/windows through mirako-script.exe and the native mirako-script and compares
+# every snapshot and MIRAKO.SAV byte for byte, and starts mirako.exe under Xvfb, where it must
+# show the title and end through the level menu's quit item with status 0.
+#   scripts/test-windows.sh [NATIVE_BUILD_DIR]   (default build/, made by scripts/test.sh)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+jobs=$(nproc)
+native=${1:-build}
+out=build-windows
+
+sdl2=$(scripts/windows-sdl2.sh)
+cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
+  -DCMAKE_PREFIX_PATH="$sdl2" >/dev/null
+cmake --build "$out" -j "$jobs"
+
+# One wine prefix per machine, beside the SDL2 cache; no Mono or Gecko prompts.
+export WINEPREFIX=${MIRAKO_WINEPREFIX:-$(dirname "$sdl2")/wineprefix}
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+
+echo "== headless test programs under wine (one run each)"
+ctest --test-dir "$out" --output-on-failure -j "$jobs"
+
+echo "== journeys: Windows and native give the same snapshots and MIRAKO.SAV"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for side in native windows; do
+  mkdir -p "$work/$side"
+  cp pictures/*.PCX pictures/*.SCR "$work/$side/"
+done
+for j in tests/windows/journey-*.txt; do
+  name=$(basename "$j" .txt)
+  (cd "$work/native" && "$top/$native/mirako-script" --clock 10:00:00 "$top/$j" >"$name.out")
+  (cd "$work/windows" && wine "$top/$out/mirako-script.exe" --clock 10:00:00 "$top/$j" >"$name.out")
+done
+# The closing line goes to a text-mode standard output there, which ends lines with CR LF.
+for f in "$work"/windows/*.out; do tr -d '\r' <"$f" >"$f.lf" && mv "$f.lf" "$f"; done
+rm -f "$work"/native/*.PCX "$work"/native/*.SCR "$work"/windows/*.PCX "$work"/windows/*.SCR
+diff -r "$work/native" "$work/windows"
+count=$(find "$work/native" -type f | wc -l)
+[ "$count" -ge 8 ] || { echo "journeys left only $count files" >&2; exit 1; }
+echo "$count files alike: $(cd "$work/native" && ls | tr '\n' ' ')"
+
+echo "== mirako.exe in a window under Xvfb"
+scripts/windows-window-check.sh "$out/mirako.exe"

@@ -1,0 +1,65 @@
+#!/usr/bin/env bash
+# mirako.exe under wine on a virtual X display: the title must show, and ENTER, then F3, 7,
+# ENTER (the level menu's quit item) must end it with status 0 and the closing line. Prints the
+# time from the start to the first frame on the screen.
+#   scripts/windows-window-check.sh path/to/mirako.exe   (WINEPREFIX as the caller set it)
+set -euo pipefail
+exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+top=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${MIRAKO_IN_XVFB:-}" ]; then
+  MIRAKO_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+fi
+export WINEDEBUG=${WINEDEBUG:--all}
+work=$(mktemp -d)
+pid=
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$work/"
+cd "$work"
+wineserver -p 2>/dev/null || true
+
+# The first frame: some pixel of the screen is no longer black.
+lit() { [ "$(import -window root -colorspace gray -format '%[max]' info: 2>/dev/null)" != 0 ]; }
+
+start=$(date +%s%N)
+wine "$exe" >out.txt 2>err.txt &
+pid=$!
+shown=
+for _ in $(seq 1 300); do
+  if xdotool search --name '^MIRAKO$' >/dev/null 2>&1 && lit; then
+    shown=$(( ($(date +%s%N) - start) / 1000000 ))
+    break
+  fi
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.05
+done
+[ -n "$shown" ] || { echo "mirako.exe showed no window" >&2; cat err.txt >&2; exit 1; }
+echo "first frame after ${shown} ms"
+import -window root title.png
+colours=$(convert title.png -format '%k' info:)
+[ "$colours" -ge 4 ] || { echo "the title shows only $colours colours" >&2; exit 1; }
+
+win=$(xdotool search --name '^MIRAKO$' | head -1)
+keys() {
+  for k in "$@"; do
+    xdotool windowactivate --sync "$win" >/dev/null 2>&1 || true
+    xdotool key --window "$win" "$k" 2>/dev/null
+    sleep 0.4
+  done
+}
+keys Return F3 7 Return
+status=
+for _ in $(seq 1 100); do
+  if ! kill -0 "$pid" 2>/dev/null; then
+    set +e
+    wait "$pid"
+    status=$?
+    set -e
+    pid=
+    break
+  fi
+  sleep 0.1
+done
+[ -n "$status" ] || { echo "mirako.exe did not end through the quit item" >&2; exit 1; }
+[ "$status" -eq 0 ] || { echo "mirako.exe ended with status $status" >&2; cat err.txt >&2; exit 1; }
+grep -q 'Tack f' out.txt || { echo "no closing line: $(cat out.txt)" >&2; exit 1; }
+echo "title shown ($colours colours), quit through F3 7: status 0, closing line printed"
