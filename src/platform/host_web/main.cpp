@@ -98,7 +98,9 @@ std::vector<uint8_t> ConvertPhoto(ConvertFormat format, std::string& why) {
 // A job of the page: values id, kind (1 a photo, 0 a PCX or SCR file as it is; +2 an SCR; 4 a
 // warm-up of the converter), the
 // original name, and for a file its data and size. Name and data were allocated by the page.
-void RunJob(const int32_t* v) {
+}  // namespace
+
+void WebRunJob(const int32_t* v) {
   int id = v[0];
   bool photo = v[1] & 1;
   ConvertFormat format = (v[1] & 2) ? ConvertFormat::Scr : ConvertFormat::Pcx;
@@ -130,14 +132,12 @@ void RunJob(const int32_t* v) {
   std::string reply = why.empty() ? Store(original, format, bytes) : "!" + why;
   WebJobDone(id, reply.c_str());
 }
-}  // namespace
 
 EM_JS(void, WebEnded, (int code), { Module.mirakoHost.ended(code); });
 
 int main() {
   int code = 0;
   WebHost web;
-  web.OnJob = RunJob;
   SetHost(&web);
   try {
     RunMirako();

@@ -106,7 +106,7 @@ bool WebHost::Deliver(const int32_t* e) {
       return true;
     }
     case EvJob:
-      if (OnJob) OnJob(e + 1);
+      WebRunJob(e + 1);
       return false;  // no input: a waiting program waits on
     case EvBlur:
       // A button held while the page loses the focus may never report its release.

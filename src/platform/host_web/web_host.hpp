@@ -3,7 +3,6 @@
 // program (ASYNCIFY) until a listener has queued something.
 #pragma once
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -22,10 +21,6 @@ class WebHost : public Host {
   void TextOut(std::string_view utf8) override;
   void SetSolved(bool solved) override;
 
-  // Work the page hands to the program's own stack (a file to write into the game's folder, which
-  // may wait for the folder's store): the event's five values.
-  std::function<void(const int32_t* values)> OnJob;
-
  private:
   bool Drain();
   bool Deliver(const int32_t* event);  // event: kind and five values
@@ -39,3 +34,7 @@ class WebHost : public Host {
   int64_t clock_start_ms_ = -1;  // >= 0: a fixed clock that advances only in Sleep
   uint64_t slept_ms_ = 0;
 };
+
+// Work the page hands to the program's own stack (a file to write into the game's folder, which
+// may wait for the folder's store): the event's five values. The page's program defines it.
+void WebRunJob(const int32_t* values);
