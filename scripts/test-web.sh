@@ -54,6 +54,14 @@ export MIRAKO_SCRIPT=$native/mirako-script MIRAKO_CONVERT=$native/tools/convert/
 export NODE_PATH=$modules/node_modules
 if [ "$mode" = figures ]; then
   node tests/web/run.js figures
+  # A long replayed journey (a 280-piece puzzle solved by keys): mirako-script natively and
+  # compiled to wasm under node, one core each, side by side.
+  play=$work/long
+  mkdir "$play"
+  cp pictures/*.PCX pictures/*.SCR "$play/"
+  (cd "$play" && hyperfine -N -w 2 -r 10 --prepare 'rm -f MIRAKO.SAV' \
+    -n native "taskset -c 0 $native/mirako-script $work/journeys/long.txt" \
+    -n wasm "taskset -c 0 node --no-experimental-fetch $top/build-web/src/platform/host_web/mirako-script-node.js $work/journeys/long.txt")
   exit 0
 fi
 node tests/web/run.js chromium

@@ -15,6 +15,7 @@
 #include "pictures/scr.hpp"
 #include "platform/ega.hpp"
 #include "platform/files.hpp"
+#include "support/game_colours.hpp"
 #include "support/picture_fixtures.hpp"
 
 namespace {
@@ -70,5 +71,47 @@ TEST(BundledPictures, ToolRedrawsTheCommittedFiles) {
   for (const char* name : {"MOSAIK.PCX", "HAVET.SCR"}) {
     EXPECT_TRUE(ReadAll(name) == ReadAll(kPictures / name))
         << name << " differs from the committed file";
+  }
+}
+
+// Over the bundled pictures the game stays readable: the menus' black and white at 7:1 or more,
+// the cursor frame (14) in a colour none of the picture's large areas has, the pointer's outline
+// (8) against its fill (14). MOSAIK and the converted SCR photos also show the frame over every
+// cell of every level, and the photos order their palettes darkest first. (HAVET's brown hull
+// frame meets its red sail, and a PCX photo shows the standard yellow frame whatever it holds.)
+TEST(BundledPictures, KeepTheGameReadable) {
+  struct Case {
+    const char* Name;
+    bool FrameEverywhere;
+  };
+  const Case cases[] = {{"MOSAIK.PCX", true},  {"ASTRONAU.PCX", false}, {"ROCKET.PCX", false},
+                        {"BRIDGE.PCX", false}, {"HAVET.SCR", false},    {"CHELSEA.SCR", true},
+                        {"COFFEE.SCR", true},  {"CITRUS.SCR", true},    {"HONEYBEE.SCR", true}};
+  PictureDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::copy_file(kPictures / c.Name, c.Name);
+    std::string stem = fs::path(c.Name).stem().string();
+    bool scr = fs::path(c.Name).extension() == ".SCR";
+    EgaReset();
+    FilesReset();
+    if (scr)
+      ASSERT_EQ(ReadScr(stem, 0), ScrLoaded);
+    else
+      ASSERT_EQ(ReadPcx(stem), PcxLoaded);
+    GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
+    if (scr && c.FrameEverywhere) {
+      EXPECT_TRUE(g.DarkestFirst);
+    }
+    EXPECT_GE(g.MenuContrast, 7.0);
+    EXPECT_LE(g.FrameShare, 0.1);
+    EXPECT_GE(g.FrameDistance, 1.0 / 3);
+    EXPECT_GE(g.PointerContrast, 3.0);
+    if (!c.FrameEverywhere) continue;
+    const int grids[4][2] = {{8, 5}, {10, 7}, {20, 14}, {32, 25}};
+    for (const auto& grid : grids) {
+      EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, grid[0], grid[1]), 0.5)
+          << grid[0] * grid[1] << " pieces";
+    }
   }
 }

@@ -122,10 +122,10 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
       {"My Holiday Picture.pcx", "MY~B2DWI.PCX"},
       {"my holiday pictures.pcx", "MY~Z2SQV.PCX"},
       {"photo.2020.scr", "PH~OAJHE.SCR"},
-      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},          // UTF-8 ö is code page 437's 94h, upper 99h
+      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},           // UTF-8 ö is code page 437's 94h, upper 99h
       {"bad\x01name.pcx", "BA~KQ9JB.PCX", true},  // a control byte
       {"latin\xe9.pcx", "LA~80NLX.PCX", true},    // not UTF-8
-      {"snow\xe2\x98\x83.pcx", "SN~5K5BD.PCX"},  // a character code page 437 lacks
+      {"snow\xe2\x98\x83.pcx", "SN~5K5BD.PCX"},   // a character code page 437 lacks
       {"deep.jpeg", "DE~DL9AR.JPE"},
       {".hidden", "HI~X9CQT"},
       {"MIRAKO.SAV.$$$", "MI~J0N8G.$$$"},
@@ -231,10 +231,10 @@ TEST(FilesNames, AListedNameOpensWithoutReadingTheFolderAgain) {
   for (const std::string& n : listed) EXPECT_NE(Contents(n).front(), '<') << n;
   EXPECT_EQ(FolderReads(), reads);
   // A name the last read does not know, or whose entry has gone since, reads the folder again.
-  Touch("later.pcx", "later");
-  EXPECT_EQ(Contents("LATER.PCX"), "later");
-  std::filesystem::remove("lower.pcx");
-  EXPECT_EQ(Contents("LOWER.PCX"), "<LOWER.PCX not read>");
+  Touch("a later picture.pcx", "later");
+  EXPECT_EQ(Contents("AL~5KNWQ.PCX"), "later");
+  std::filesystem::remove("My Holiday Picture.pcx");
+  EXPECT_EQ(Contents("MY~B2DWI.PCX"), "<MY~B2DWI.PCX not read>");
   EXPECT_EQ(FolderReads(), reads + 2);
 }
 

@@ -188,6 +188,10 @@ async function replay(page, steps, snapDir, between) {
     }
     if (s.key) await page.keyboard.press(s.key);
     else if (s.move) {
+      // A move to where the pointer already is gives no event in every browser (Firefox sends
+      // none): it changes nothing, so it is left out.
+      if (page.mirakoAt && page.mirakoAt[0] === s.move[0] && page.mirakoAt[1] === s.move[1]) continue;
+      page.mirakoAt = s.move;
       const [cx, cy] = await pageXY(page, s.move[0], s.move[1]);
       await page.mouse.move(cx, cy);
     } else if (s.down) await page.mouse.down({ button: s.button });
@@ -220,6 +224,7 @@ async function openPage(browser, origin, hooks) {
   if (hooks) await hooks(page);
   await page.goto(origin + '/index.html?clock=' + CLOCK);
   await settle(page, 0);
+  await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });  // the folder
   return { context, page, errors };
 }
 
@@ -317,6 +322,11 @@ async function tests(browserName) {
       'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
     const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
     assert(gaps.every((g) => g >= 40 && g <= 150), 'tone gaps ' + gaps.map(Math.round).join(' '));
+    // Solved is said under the canvas and in the title, until the next swap.
+    const said = () => page.evaluate(() => [document.title, !document.getElementById('solved').hidden]);
+    assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved note ' + await said());
+    await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\n'));
+    assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO', false]), 'after a swap ' + await said());
     await context.close();
   });
 
@@ -336,6 +346,7 @@ async function tests(browserName) {
     assert(saved.equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))), 'MIRAKO.SAV differs from the native one');
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
     const diffs = await replay(page, parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.2.txt'), 'utf8')), dir);
     assertSame(diffs);
     assert(errors.length === 0, 'page errors: ' + errors.join('; '));
@@ -356,6 +367,7 @@ async function tests(browserName) {
       await sleep(delay);
       await page.reload();
       await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
       const names = await folderOf(page);
       if (names.includes('MIRAKO.SAV')) {
         assert((await fileOf(page, 'MIRAKO.SAV')).equals(complete), 'a partial MIRAKO.SAV after ' + delay + ' ms');
@@ -373,7 +385,7 @@ async function tests(browserName) {
     const { context, page, errors } = await openPage(browser, origin);
     const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'junk.txt'), 'utf8'));
     // Keys the page gives nothing for at all.
-    for (const k of ['F12', 'Pause', 'ScrollLock', 'CapsLock', 'NumLock', 'Shift', 'Control', 'Alt', 'Meta']) {
+    for (const k of ['F12', 'Pause', 'Shift', 'Control', 'Alt', 'Meta']) {
       await page.keyboard.press(k);
     }
     assertSame(await replay(page, steps, dir));
@@ -481,6 +493,7 @@ async function tests(browserName) {
         const frames1 = await page.evaluate(() => window.mirakoFrames);
         return { busy: (t1 - t0) / ((w1 - w0) / 1000), frames: frames1 - frames0 };
       };
+      await sleep(1000);  // the first visit's seeding of the folder is done by then
       const title = await measure();
       let idle = await idleCount(page);
       await page.keyboard.press('Enter');

@@ -70,6 +70,10 @@ EMSCRIPTEN_KEEPALIVE void WebPhotoPut(int y0, int rows) {
   uint8_t* dst = &g_photo.Pixels[static_cast<size_t>(y0) * w * 3];
   for (size_t i = 0, n = w * rows; i < n; ++i, src += 4, dst += 3) {
     uint32_t a = src[3];
+    if (a == 255) {  // most photos: no division per channel
+      dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+      continue;
+    }
     for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + 127) / 255);
   }
 }
