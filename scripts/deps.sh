@@ -15,7 +15,6 @@ pkgs=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev
-  hyperfine time
   console-setup-linux hershey-fonts-data
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript

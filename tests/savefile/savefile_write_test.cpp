@@ -1,6 +1,5 @@
 // The file layer under SavePuzzle: replacing MIRAKO.SAV only once the new one is complete.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -32,11 +31,12 @@ TEST_F(SaveFileWrite, NeverWritesThroughALinkLeftUnderTheTemporaryName) {
 }
 
 TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
-  // Whatever is left under the temporary name; the first ones cannot be removed.
+  // Whatever is left under the temporary name; the first one cannot be removed.
   struct Case {
     const char* what;
     std::function<void()> make;
-    bool stays;  // what cannot be removed is left alone
+    bool stays;      // what cannot be removed is left alone
+    bool posixOnly;  // FIFOs, and links (which need privileges on Windows)
   };
   fs::create_directory("elsewhere");
   const Case cases[] = {
@@ -45,20 +45,23 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
          fs::create_directory("MIRAKO.SAV.$$$");
          WriteFileBytes("MIRAKO.SAV.$$$/inside", "keep");
        },
-       true},
-      {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false},
-      {"FIFO", [] { ASSERT_EQ(::mkfifo("MIRAKO.SAV.$$$", 0600), 0); }, false},
-      {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
-       false},
-      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false},
+       true, false},
+      {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false, false},
+      // Windows does not delete a read-only file: it stays there, and the save takes the next name.
       {"read-only file",
        [] {
          WriteFileBytes("MIRAKO.SAV.$$$", "half");
          fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_read);
        },
-       false},
+       OnWindows, false},
+      {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
+      {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
+       false, true},
+      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false,
+       true},
   };
   for (const Case& c : cases) {
+    if (OnWindows && c.posixOnly) continue;
     SCOPED_TRACE(c.what);
     WriteFileBytes("MIRAKO.SAV", "old");
     c.make();
@@ -72,7 +75,10 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
       if (e.path().filename().string().find("$$$") != std::string::npos) ++temporaries;
     EXPECT_EQ(temporaries, c.stays ? 1u : 0u);
     if (c.stays) {
-      EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      if (fs::is_directory("MIRAKO.SAV.$$$")) {
+        EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      }
+      fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_all);
       fs::remove_all("MIRAKO.SAV.$$$");
     }
   }
