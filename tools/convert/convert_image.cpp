@@ -702,8 +702,8 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   }
 
   // When every chosen colour lies close to the picture's large areas, the cursor frame would
-  // vanish in them: the one of the 64 that makes the best frame takes a slot, of the four whose
-  // loss the estimate minds least the one the measure minds least, if that costs little.
+  // vanish in them: the one of the 64 that makes the best frame takes the slot whose loss the
+  // measure minds least, if that costs the picture little.
   FrameFit fit;
   int frame = BestFrame(current, SampleFrames(linear, &current), &fit);
   if (!fit.Good()) {
@@ -721,27 +721,15 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
       }
     }
     if (extra >= 0 && extraFit < fit) {
-      std::vector<std::pair<double, int>> losses;
+      int give = -1;
+      double giveError = 0;
       for (int slot = 0; slot < 16; ++slot) {
         std::vector<int> trial = current;
         trial[static_cast<size_t>(slot)] = extra;
         if (!Readable(trial)) continue;
-        double e = 0;
-        for (size_t i = 0; i < points; ++i)
-          e += std::min(firstSlot[i] == slot ? secondD[i] : firstD[i], distance(extra, i));
-        losses.push_back({e, slot});
-      }
-      size_t tried = std::min<size_t>(4, losses.size());
-      std::partial_sort(losses.begin(), losses.begin() + static_cast<std::ptrdiff_t>(tried),
-                        losses.end());
-      int give = -1;
-      double giveError = 0;
-      for (size_t k = 0; k < tried; ++k) {
-        std::vector<int> trial = current;
-        trial[static_cast<size_t>(losses[k].second)] = extra;
         double e = measure(trial);
         if (give < 0 || e < giveError) {
-          give = losses[k].second;
+          give = slot;
           giveError = e;
         }
       }
