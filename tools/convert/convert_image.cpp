@@ -339,6 +339,8 @@ struct FrameSamples {
   std::vector<int> Total;       // a cell's samples
 };
 
+// The EGA colour nearest in sRGB terms to a linear-light pixel. The 64 colours are every mix of
+// four levels a channel, so it is the nearest level of each channel.
 int NearestEga(const float* toGamma, const float* linear) {
   auto level = [&](float value) {
     return std::clamp(static_cast<int>(GammaAt(toGamma, value) * 3 + 0.5f), 0, 3);
@@ -591,18 +593,9 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   };
 
   // Candidates: the EGA colours nearest to a fair share of the pixels, and the standard ones.
-  // The 64 colours are every mix of four levels a channel, so the nearest is the nearest level
-  // of each channel.
   std::vector<int> counts(64, 0);
-  auto level = [&](float value) {
-    return std::clamp(static_cast<int>(GammaAt(toGamma, value) * 3 + 0.5f), 0, 3);
-  };
-  for (int i = 0; i < N; i += 3) {
-    const float* s = linear + static_cast<size_t>(i) * 3;
-    int r = level(s[0]), g = level(s[1]), b = level(s[2]);
-    ++counts[static_cast<size_t>((r >> 1) << 2 | (r & 1) << 5 | (g >> 1) << 1 | (g & 1) << 4 |
-                                 (b >> 1) | (b & 1) << 3)];
-  }
+  for (int i = 0; i < N; i += 3)
+    ++counts[static_cast<size_t>(NearestEga(toGamma, linear + static_cast<size_t>(i) * 3))];
   std::vector<bool> candidate(64, false);
   int samples = (N + 2) / 3;
   for (int v = 0; v < 64; ++v)
