@@ -35,7 +35,7 @@ work=$(mktemp -d)
 mkdir "$work/files"
 (
   cd "$work/files"
-  convert -size 900x700 -seed 3 plasma:tomato-navy -quality 90 "holiday photo.jpg"
+  convert -size 1800x1300 -seed 3 plasma:tomato-navy -quality 90 "holiday photo.jpg"
   convert -size 500x800 -seed 4 plasma:green-yellow Garden.png
   { printf '\377\330\377\340'; head -c 3000 /dev/zero | tr '\0' x; } >broken.jpg
   # Wider than any side the converter takes (and than ImageMagick's policy allows to make).

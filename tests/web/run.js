@@ -427,6 +427,9 @@ async function tests(browserName) {
         for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
         return [d.width, d.height, btoa(s)];
       }, file);
+      // The JPEG is taken at the desktop tool's reduced scale, 6/8 here; the PNG whole.
+      const want = name === 'HOLIDAY_.PCX' ? [1350, 975] : [500, 800];
+      assert(rgba[0] === want[0] && rgba[1] === want[1], name + ' decoded at ' + rgba[0] + ' x ' + rgba[1]);
       const bmp = path.join(WORK, name + '.bmp'), out = path.join(WORK, name);
       fs.writeFileSync(bmp, toBmp(rgba[0], rgba[1], Buffer.from(rgba[2], 'base64')));
       fs.rmSync(out, { force: true });
@@ -563,20 +566,39 @@ async function figures() {
     await context.close();
   }
   console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.goto(origin + '/index.html');
-  await page.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.waiting, { polling: 10 });
-  const times = [];
-  for (let i = 0; i < 3; ++i) {
-    times.push(await page.evaluate(async () => {
+  // As the player meets it: the file button clicked, a photo picked a moment later, and the time
+  // from the pick to the picture in the folder (decoding, converting, storing). Each in a fresh page.
+  const times = [], direct = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.ready, { polling: 10 });
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for=add]')]);
+    await sleep(1000);
+    await page.evaluate(() => {
+      const input = document.getElementById('add');
+      input.addEventListener('change', () => { window.mirakoPicked = performance.now(); }, { capture: true, once: true });
+    });
+    await chooser.accept([path.join(WORK, 'files', 'big.jpg')]);
+    await page.waitForFunction(() => /BIG\.PCX/.test(document.getElementById('status').textContent), { polling: 5, timeout: 20000 });
+    times.push(await page.evaluate(() => performance.now() - window.mirakoPicked));
+    // And called straight, with no warm-up before it.
+    const cold = await browser.createBrowserContext();
+    const p2 = await cold.newPage();
+    await p2.goto(origin + '/index.html');
+    await p2.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.ready, { polling: 10 });
+    direct.push(await p2.evaluate(async () => {
       const blob = await (await fetch('/files/big.jpg')).blob();
       const t0 = performance.now();
       await Module.mirakoAddFile(new File([blob], 'big.jpg'), false);
       return performance.now() - t0;
     }));
+    await cold.close();
+    await context.close();
   }
-  console.log('12 MP JPEG converted on the page, decode included (ms): ' + times.map(Math.round).join(' ') + ', median ' + Math.round(median(times)));
+  console.log('12 MP JPEG by the file button, pick to picture in the folder (ms): ' + times.map(Math.round).join(' ') + ', median ' + Math.round(median(times)));
+  console.log('the same called cold, with no warm-up (ms): ' + direct.map(Math.round).join(' ') + ', median ' + Math.round(median(direct)));
   await browser.close();
   server.close();
 }

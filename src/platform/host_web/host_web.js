@@ -328,7 +328,48 @@ function MirakoDecode(file) {
     if (w * h > MirakoMaxPhotoPixels)
       fail('the picture is ' + w + ' x ' + h + ' pixels; the page takes at most ' +
            MirakoMaxPhotoPixels / 1e6 + ' million pixels');
-    return createImageBitmap(file).catch(function () { return d.img; }).then(function (bitmap) {
+    return file.slice(0, 3).arrayBuffer().then(function (head) {
+      var b = new Uint8Array(head);
+      var jpeg = b.length === 3 && b[0] === 0xFF && b[1] === 0xD8 && b[2] === 0xFF;
+      // A JPEG is taken at the reduced scale the desktop tool decodes it at: the largest n/8 of
+      // its size that still keeps twice the screen's pixels each way across the part shown.
+      var n = 8;
+      if (jpeg) {
+        var rw = w, rh = h;
+        if (rw / rh > 4 / 3) rw = rh * 4 / 3;
+        else rh = rw * 3 / 4;
+        for (n = 1; n < 8; ++n) {
+          if (rw * n / 8 >= 2 * 640 && rh * n / 8 >= 2 * 350) break;
+        }
+      }
+      var sw = Math.ceil(w * n / 8), sh = Math.ceil(h * n / 8);
+      var options = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' };
+      if (n < 8) {
+        options.resizeWidth = sw;
+        options.resizeHeight = sh;
+        options.resizeQuality = 'high';
+      }
+      var bitmap = function () {
+        return createImageBitmap(file, options).then(function (bm) {
+          w = bm.width;
+          h = bm.height;
+          return bm;
+        }, function () { return d.img; });
+      };
+      if (n === 8 || typeof ImageDecoder === 'undefined') return bitmap();
+      // The image decoder can decode at the reduced scale straight away, as libjpeg does.
+      var decoder = new ImageDecoder({ data: file.stream(), type: 'image/jpeg', desiredWidth: sw,
+                                       desiredHeight: sh, colorSpaceConversion: 'none' });
+      return decoder.decode({ frameIndex: 0 }).then(function (r) {
+        decoder.close();
+        w = r.image.displayWidth;
+        h = r.image.displayHeight;
+        return r.image;
+      }).catch(function () {
+        decoder.close();
+        return bitmap();
+      });
+    }).then(function (bitmap) {
       URL.revokeObjectURL(d.url);
       var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
       c.width = w;
@@ -366,6 +407,15 @@ Module.mirakoJobDone = function (id, reply) {
   var done = mirakoJobs.pending[id];
   delete mirakoJobs.pending[id];
   if (done) done(reply);
+};
+
+// The converter's code runs at its full speed only once the engine has seen it work: a small
+// conversion (nothing is written) when the player looks like adding a picture makes the first
+// photo as quick as the next.
+Module.mirakoWarmConverter = function () {
+  if (mirakoJobs.warm || mirakoHost.over) return;
+  mirakoJobs.warm = true;
+  MirakoJob(4, '', false, null).catch(function () {});
 };
 
 // Hands decoded RGBA to the program in strips, so no second whole copy is made in its memory.
