@@ -339,6 +339,8 @@ struct FrameSamples {
   std::vector<int> Total;       // a cell's samples
 };
 
+// The EGA colour nearest in sRGB terms to a linear-light pixel. The 64 colours are every mix of
+// four levels a channel, so it is the nearest level of each channel.
 int NearestEga(const float* toGamma, const float* linear) {
   auto level = [&](float value) {
     return std::clamp(static_cast<int>(GammaAt(toGamma, value) * 3 + 0.5f), 0, 3);
@@ -591,18 +593,9 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   };
 
   // Candidates: the EGA colours nearest to a fair share of the pixels, and the standard ones.
-  // The 64 colours are every mix of four levels a channel, so the nearest is the nearest level
-  // of each channel.
   std::vector<int> counts(64, 0);
-  auto level = [&](float value) {
-    return std::clamp(static_cast<int>(GammaAt(toGamma, value) * 3 + 0.5f), 0, 3);
-  };
-  for (int i = 0; i < N; i += 3) {
-    const float* s = linear + static_cast<size_t>(i) * 3;
-    int r = level(s[0]), g = level(s[1]), b = level(s[2]);
-    ++counts[static_cast<size_t>((r >> 1) << 2 | (r & 1) << 5 | (g >> 1) << 1 | (g & 1) << 4 |
-                                 (b >> 1) | (b & 1) << 3)];
-  }
+  for (int i = 0; i < N; i += 3)
+    ++counts[static_cast<size_t>(NearestEga(toGamma, linear + static_cast<size_t>(i) * 3))];
   std::vector<bool> candidate(64, false);
   int samples = (N + 2) / 3;
   for (int v = 0; v < 64; ++v)
@@ -702,8 +695,8 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   }
 
   // When every chosen colour lies close to the picture's large areas, the cursor frame would
-  // vanish in them: the one of the 64 that makes the best frame takes a slot, of the four whose
-  // loss the estimate minds least the one the measure minds least, if that costs little.
+  // vanish in them: the one of the 64 that makes the best frame takes the slot whose loss the
+  // measure minds least, if that costs the picture little.
   FrameFit fit;
   int frame = BestFrame(current, SampleFrames(linear, &current), &fit);
   if (!fit.Good()) {
@@ -721,27 +714,15 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
       }
     }
     if (extra >= 0 && extraFit < fit) {
-      std::vector<std::pair<double, int>> losses;
+      int give = -1;
+      double giveError = 0;
       for (int slot = 0; slot < 16; ++slot) {
         std::vector<int> trial = current;
         trial[static_cast<size_t>(slot)] = extra;
         if (!Readable(trial)) continue;
-        double e = 0;
-        for (size_t i = 0; i < points; ++i)
-          e += std::min(firstSlot[i] == slot ? secondD[i] : firstD[i], distance(extra, i));
-        losses.push_back({e, slot});
-      }
-      size_t tried = std::min<size_t>(4, losses.size());
-      std::partial_sort(losses.begin(), losses.begin() + static_cast<std::ptrdiff_t>(tried),
-                        losses.end());
-      int give = -1;
-      double giveError = 0;
-      for (size_t k = 0; k < tried; ++k) {
-        std::vector<int> trial = current;
-        trial[static_cast<size_t>(losses[k].second)] = extra;
         double e = measure(trial);
         if (give < 0 || e < giveError) {
-          give = losses[k].second;
+          give = slot;
           giveError = e;
         }
       }
