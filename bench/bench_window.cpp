@@ -1,7 +1,7 @@
 // The window program as a player meets it, under an X server without a GPU (Xvfb):
 // - BM_WindowExecToFirstFrame: the whole process, from exec to its first non-black frame on the
 //   screen (read back from the X server every 0.5 ms), with its resident memory and threads
-//   then; beside BM_StartupToTitle, the start-up in-process under the script runner.
+//   then; beside BM_ScriptRunnerStartupToTitle, the start-up in-process under the script runner.
 // - BM_WindowPageToHostPixels: the game itself in a window, played through the title, the menus,
 //   a picture and a level and some moves; the median over its presented frames of the time from
 //   the page to the host's pixels (converted into the window's texture and handed back), the

@@ -76,17 +76,19 @@ TEST(BundledPictures, ToolRedrawsTheCommittedFiles) {
 
 // Over the bundled pictures the game stays readable: the menus' black and white at 7:1 or more,
 // the cursor frame (14) in a colour none of the picture's large areas has, the pointer's outline
-// (8) against its fill (14). MOSAIK and the converted SCR photos also show the frame over every
-// cell of every level, and the photos order their palettes darkest first. (HAVET's brown hull
-// frame meets its red sail, and a PCX photo shows the standard yellow frame whatever it holds.)
+// (8) against its fill (14). The converted SCR photos order their palettes darkest first. On
+// every cell of every level at most this share of the frame falls on its own colour: MOSAIK
+// keeps yellow to small dots; a photo gives up a colour for its frame only where that costs
+// little of the picture. (HAVET's brown hull frame meets its red sail, and a PCX photo shows the
+// standard yellow frame whatever it holds.)
 TEST(BundledPictures, KeepTheGameReadable) {
   struct Case {
     const char* Name;
-    bool FrameEverywhere;
+    double HiddenFrame;  // at most, on any cell; 1 where it is not checked
   };
-  const Case cases[] = {{"MOSAIK.PCX", true},  {"ASTRONAU.PCX", false}, {"ROCKET.PCX", false},
-                        {"BRIDGE.PCX", false}, {"HAVET.SCR", false},    {"CHELSEA.SCR", true},
-                        {"COFFEE.SCR", true},  {"CITRUS.SCR", true},    {"HONEYBEE.SCR", true}};
+  const Case cases[] = {{"MOSAIK.PCX", 0.25}, {"ASTRONAU.PCX", 1},  {"ROCKET.PCX", 1},
+                        {"BRIDGE.PCX", 1},    {"HAVET.SCR", 1},     {"CHELSEA.SCR", 0.75},
+                        {"COFFEE.SCR", 0.75}, {"CITRUS.SCR", 0.75}, {"HONEYBEE.SCR", 0.75}};
   PictureDir dir;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -100,17 +102,16 @@ TEST(BundledPictures, KeepTheGameReadable) {
     else
       ASSERT_EQ(ReadPcx(stem), PcxLoaded);
     GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
-    if (scr && c.FrameEverywhere) {
+    if (scr && stem != "HAVET") {
       EXPECT_TRUE(g.DarkestFirst);
     }
     EXPECT_GE(g.MenuContrast, 7.0);
     EXPECT_LE(g.FrameShare, 0.1);
     EXPECT_GE(g.FrameDistance, 1.0 / 3);
     EXPECT_GE(g.PointerContrast, 3.0);
-    if (!c.FrameEverywhere) continue;
     const int grids[4][2] = {{8, 5}, {10, 7}, {20, 14}, {32, 25}};
     for (const auto& grid : grids) {
-      EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, grid[0], grid[1]), 0.5)
+      EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, grid[0], grid[1]), c.HiddenFrame)
           << grid[0] * grid[1] << " pieces";
     }
   }

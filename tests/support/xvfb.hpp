@@ -12,6 +12,8 @@ class Xvfb {
  public:
   // black: the root window black, so a window's first non-black pixel can be told.
   explicit Xvfb(bool black = false) {
+    // -noreset: the server would start afresh whenever its last client goes, refusing clients
+    // meanwhile; the tests and benchmarks connect and leave again and again.
     // Display numbers well above the ones desktops and other tools take first: a low number may
     // belong to a server this process cannot reach. One in use makes the server end at once.
     for (int attempt = 0; attempt < 20 && display_.empty(); ++attempt) {
@@ -42,13 +44,20 @@ class Xvfb {
       ::dup2(null, 2);
       std::string display = ":" + std::to_string(number), fd = std::to_string(fds[1]);
       ::execlp("Xvfb", "Xvfb", display.c_str(), "-displayfd", fd.c_str(), "-screen", "0",
-               "1280x1024x24", "-nolisten", "tcp", black ? "-br" : "-wr",
+               "1280x1024x24", "-nolisten", "tcp", "-noreset", black ? "-br" : "-wr",
                static_cast<char*>(nullptr));
       ::_exit(127);
     }
     ::close(fds[1]);
+    // Written once it is ready, then its end is closed: read to the end, as the server fails
+    // when its write finds the pipe closed.
     char buf[32] = {};
-    ssize_t n = pid > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;  // written once it is ready
+    ssize_t n = 0;
+    while (pid > 0 && n < static_cast<ssize_t>(sizeof buf - 1)) {
+      ssize_t got = ::read(fds[0], buf + n, sizeof buf - 1 - static_cast<size_t>(n));
+      if (got <= 0) break;
+      n += got;
+    }
     ::close(fds[0]);
     if (n > 0) {
       pid_ = pid;

@@ -60,7 +60,8 @@ TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
   }
   // JPEG: progressive, 10000 x 10000 at full colour resolution: within the pixel limit, but its
   // coefficients alone would take 600 MB.
-  Magick("-size 16x16 gradient:red-blue -interlace JPEG -sampling-factor 1x1 small-progressive.jpg");
+  Magick(
+      "-size 16x16 gradient:red-blue -interlace JPEG -sampling-factor 1x1 small-progressive.jpg");
   {
     std::string p = ReadFileBytes("small-progressive.jpg");
     size_t sof = p.find("\xFF\xC2", 2);

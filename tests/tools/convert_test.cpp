@@ -157,11 +157,12 @@ TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
   struct Case {
     const char* Name;
     uint32_t Low, High;
+    bool FrameEverywhere;  // a picture with every colour somewhere hides any frame somewhere
   };
-  const Case cases[] = {{"DARK", 0x000000, 0x3C3428},    // a night shot
-                        {"BRIGHT", 0xC8CCC0, 0xFFFFFF},  // snow, overexposed
-                        {"YELLOW", 0xB08800, 0xFFF070},  // a field of rape in bloom
-                        {"WIDE", 0x000000, 0xFFFFFF}};
+  const Case cases[] = {{"DARK", 0x000000, 0x3C3428, true},    // a night shot
+                        {"BRIGHT", 0xC8CCC0, 0xFFFFFF, true},  // snow, overexposed
+                        {"YELLOW", 0xB08800, 0xFFF070, true},  // a field of rape in bloom
+                        {"WIDE", 0x000000, 0xFFFFFF, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     WriteFileBytes("in.bmp",
@@ -176,7 +177,9 @@ TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
     EXPECT_LE(g.FrameShare, 0.1);
     EXPECT_GE(g.FrameDistance, 1.0 / 3);
     EXPECT_GE(g.PointerContrast, 3.0);
-    EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, 32, 25), 0.5);
+    if (c.FrameEverywhere) {
+      EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, 32, 25), 0.5);
+    }
   }
 }
 

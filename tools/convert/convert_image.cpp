@@ -116,83 +116,12 @@ inline int Nearest(const PaletteColours& p, float r, float g, float b) {
   return best;
 }
 
-// Nearest, answered from a grid over the sRGB cube: each cell keeps the few palette entries
-// that can be nearest anywhere inside it (worked out the first time a pixel falls there), so
-// most pixels are answered by one look-up. Same answers as Nearest, ties included.
-class NearestGrid {
- public:
-  explicit NearestGrid(const PaletteColours& p) : P(p) { std::fill(Cell, Cell + kCells, 0); }
-
-  int operator()(float r, float g, float b) {
-    if (!(r >= 0 && r <= 1 && g >= 0 && g <= 1 && b >= 0 && b <= 1)) return Nearest(P, r, g, b);
-    int cell = Index(r) << (2 * kBits) | Index(g) << kBits | Index(b);
-    if (Cell[cell] == 0) Fill(cell);
-    const uint8_t* list = &Lists[Cell[cell] - 1];
-    if (list[0] == 1) return list[1];
-    int best = list[1];
-    float bestD = Distance(best, r, g, b);
-    for (int k = 2; k <= list[0]; ++k) {
-      float d = Distance(list[k], r, g, b);
-      if (d < bestD || (d == bestD && list[k] < best)) {
-        bestD = d;
-        best = list[k];
-      }
-    }
-    return best;
-  }
-
- private:
-  static constexpr int kBits = 3, kSide = 1 << kBits, kCells = kSide * kSide * kSide;
-  static int Index(float v) { return std::min(kSide - 1, static_cast<int>(v * kSide)); }
-  float Distance(int i, float r, float g, float b) const {
-    float dr = P.GammaR[i] - r, dg = P.GammaG[i] - g, db = P.GammaB[i] - b;
-    return dr * dr + dg * dg + db * db;
-  }
-  void Fill(int cell) {
-    float lo[3], hi[3];
-    int at[3] = {cell >> (2 * kBits), (cell >> kBits) & (kSide - 1), cell & (kSide - 1)};
-    for (int c = 0; c < 3; ++c) {
-      lo[c] = static_cast<float>(at[c]) / kSide;
-      hi[c] = static_cast<float>(at[c] + 1) / kSide;
-    }
-    float nearMin[16], farMax = 1e30f;
-    for (int i = 0; i < 16; ++i) {
-      const float q[3] = {P.GammaR[i], P.GammaG[i], P.GammaB[i]};
-      float near = 0, far = 0;
-      for (int c = 0; c < 3; ++c) {
-        float out = std::max({0.0f, lo[c] - q[c], q[c] - hi[c]});
-        float span = std::max(std::fabs(q[c] - lo[c]), std::fabs(q[c] - hi[c]));
-        near += out * out;
-        far += span * span;
-      }
-      nearMin[i] = near;
-      farMax = std::min(farMax, far);
-    }
-    // An entry whose nearest point of the cell is farther than another entry's farthest point
-    // never wins there; the margin covers rounding.
-    size_t start = Lists.size();
-    Lists.push_back(0);
-    for (int i = 0; i < 16; ++i) {
-      if (nearMin[i] <= farMax + 1e-5f) {
-        Lists.push_back(static_cast<uint8_t>(i));
-        ++Lists[start];
-      }
-    }
-    Cell[cell] = static_cast<uint16_t>(start + 1);
-  }
-
-  const PaletteColours& P;
-  uint16_t Cell[kCells];
-  std::vector<uint8_t> Lists;
-};
-
 constexpr float kSlack = 0.1f;
 
 // Serpentine Floyd-Steinberg in linear light on a w x h region with row stride `stride`.
 void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteColours& p,
                    uint8_t* out, int outStride) {
   const float* toGamma = Tables().ToGamma;
-  NearestGrid nearest(p);
   std::vector<float> err(static_cast<size_t>(2 * (w + 2) * 3), 0.0f);
   float* cur = err.data();
   float* next = err.data() + (w + 2) * 3;
@@ -211,7 +140,7 @@ void DiffuseRegion(const float* linear, int stride, int w, int h, const PaletteC
       float b = std::clamp(s[2] + e[2], p.Low.B - kSlack, p.High.B + kSlack);
       // The error travels in linear light; the choice is made as the eye ranks colours, which
       // keeps dark areas from being dotted with far brighter colours.
-      int c = nearest(GammaAt(toGamma, r), GammaAt(toGamma, g), GammaAt(toGamma, b));
+      int c = Nearest(p, GammaAt(toGamma, r), GammaAt(toGamma, g), GammaAt(toGamma, b));
       out[static_cast<size_t>(y) * outStride + x] = static_cast<uint8_t>(c);
       float er = r - p.Linear[c].R, eg = g - p.Linear[c].G, eb = b - p.Linear[c].B;
       float* ahead = cur + (x + 1 + dir) * 3;
@@ -245,7 +174,6 @@ constexpr uint8_t kBayer8[8][8] = {
 void PointRegion(const float* linear, int stride, int w, int h, const PaletteColours& p,
                  bool ordered, uint8_t* out, int outStride) {
   const float* toGamma = Tables().ToGamma;
-  NearestGrid nearest(p);
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const float* s = linear + (static_cast<size_t>(y) * stride + x) * 3;
@@ -253,7 +181,7 @@ void PointRegion(const float* linear, int stride, int w, int h, const PaletteCol
       float r = GammaAt(toGamma, s[0]) + offset;
       float g = GammaAt(toGamma, s[1]) + offset;
       float b = GammaAt(toGamma, s[2]) + offset;
-      out[static_cast<size_t>(y) * outStride + x] = static_cast<uint8_t>(nearest(r, g, b));
+      out[static_cast<size_t>(y) * outStride + x] = static_cast<uint8_t>(Nearest(p, r, g, b));
     }
   }
 }
@@ -403,74 +331,108 @@ bool Readable(const std::vector<int>& colours) {
 
 // Where the board's cursor frame goes: 3-pixel lines just inside each cell. At 800 pieces
 // (32 x 25 cells) they run closest together and a colour's large areas hide most of a frame.
-// Every other pixel of every frame, with the palette colour nearest to the picture there.
+// For each cell, how many of a sample of its frame's pixels show each EGA colour: the nearest
+// of the palette's colours, or without a palette the nearest of all 64.
+constexpr int kFrameCols = 32, kFrameRows = 25;
 struct FrameSamples {
-  std::vector<uint16_t> Cell;
-  std::vector<int> Colour;  // EGA colour value
+  std::vector<uint16_t> Count;  // cell * 64 + EGA colour
+  std::vector<int> Total;       // a cell's samples
 };
 
-FrameSamples SampleFrames(const std::vector<int>& colours, const float* linear) {
+// The EGA colour nearest in sRGB terms to a linear-light pixel. The 64 colours are every mix of
+// four levels a channel, so it is the nearest level of each channel.
+int NearestEga(const float* toGamma, const float* linear) {
+  auto level = [&](float value) {
+    return std::clamp(static_cast<int>(GammaAt(toGamma, value) * 3 + 0.5f), 0, 3);
+  };
+  int r = level(linear[0]), g = level(linear[1]), b = level(linear[2]);
+  return (r >> 1) << 2 | (r & 1) << 5 | (g >> 1) << 1 | (g & 1) << 4 | (b >> 1) | (b & 1) << 3;
+}
+
+FrameSamples SampleFrames(const float* linear, const std::vector<int>* palette) {
   const EgaColours& ega = Colours();
   const float* toGamma = Tables().ToGamma;
-  constexpr int Cols = 32, Rows = 25, CellW = W / Cols, CellH = H / Rows;
+  constexpr int CellW = W / kFrameCols, CellH = H / kFrameRows;
   FrameSamples f;
-  for (int y = 0; y < Rows * CellH; ++y) {
-    for (int x = (y & 1); x < Cols * CellW; x += 2) {
+  f.Count.assign(kFrameCols * kFrameRows * 64, 0);
+  f.Total.assign(kFrameCols * kFrameRows, 0);
+  for (int y = 0; y < kFrameRows * CellH; ++y) {
+    for (int x = y & 1; x < kFrameCols * CellW; x += 2) {
       int cx = x % CellW, cy = y % CellH;
-      // The frame of the rectangle (1, 1)-(w - 2, h - 2), 3 pixels wide: 0 to 2 and w - 3 to w - 1.
-      bool onFrame = cx <= 2 || cx >= CellW - 3 || cy <= 2 || cy >= CellH - 3;
-      if (!onFrame) continue;
+      // The rectangle (1, 1)-(w - 2, h - 2) in lines 3 pixels wide covers 0 to 2 and w - 3 to
+      // w - 1 of the cell.
+      if (cx > 2 && cx < CellW - 3 && cy > 2 && cy < CellH - 3) continue;
       const float* s = linear + (static_cast<size_t>(y) * W + x) * 3;
-      float r = GammaAt(toGamma, s[0]), g = GammaAt(toGamma, s[1]), b = GammaAt(toGamma, s[2]);
-      int best = colours[0];
-      float bestD = 1e30f;
-      for (int v : colours) {
-        float dr = ega.Gamma[v].R - r, dg = ega.Gamma[v].G - g, db = ega.Gamma[v].B - b;
-        float d = dr * dr + dg * dg + db * db;
-        if (d < bestD) {
-          bestD = d;
-          best = v;
+      int v = 0;
+      if (palette == nullptr) {
+        v = NearestEga(toGamma, s);
+      } else {
+        float r = GammaAt(toGamma, s[0]), g = GammaAt(toGamma, s[1]), b = GammaAt(toGamma, s[2]);
+        float bestD = 1e30f;
+        for (int c : *palette) {
+          float dr = ega.Gamma[c].R - r, dg = ega.Gamma[c].G - g, db = ega.Gamma[c].B - b;
+          float d = dr * dr + dg * dg + db * db;
+          if (d < bestD) {
+            bestD = d;
+            v = c;
+          }
         }
       }
-      f.Cell.push_back(static_cast<uint16_t>((y / CellH) * Cols + x / CellW));
-      f.Colour.push_back(best);
+      int cell = (y / CellH) * kFrameCols + x / CellW;
+      ++f.Count[static_cast<size_t>(cell) * 64 + static_cast<size_t>(v)];
+      ++f.Total[static_cast<size_t>(cell)];
     }
   }
   return f;
 }
 
-// How well a colour makes the frame: the largest share of one frame lying on picture colours
-// within one EGA step of it (a step is a third of a channel's range), then the share over all.
+// How well a colour makes the frame: whether it is more than one EGA step (a third of a
+// channel's range) from each of the colours that together cover half the frames, then the
+// largest share of one frame lying on colours within a step of it, then the share over all.
 struct FrameFit {
+  bool ClearOfLargeAreas = false;
   double Worst = 1, Overall = 1;
-  bool Good() const { return Worst <= 0.35; }
+  bool Good() const { return ClearOfLargeAreas && Worst <= 0.35; }
   bool operator<(const FrameFit& o) const {
+    if (ClearOfLargeAreas != o.ClearOfLargeAreas) return ClearOfLargeAreas;
     return Worst != o.Worst ? Worst < o.Worst : Overall < o.Overall;
   }
 };
 
 FrameFit FrameFitOf(int frame, const FrameSamples& samples) {
   const EgaColours& ega = Colours();
-  bool hides[64];
+  int near[64], nearCount = 0;
   for (int v = 0; v < 64; ++v) {
-    float dr = ega.Gamma[v].R - ega.Gamma[frame].R, dg = ega.Gamma[v].G - ega.Gamma[frame].G,
-          db = ega.Gamma[v].B - ega.Gamma[frame].B;
-    hides[v] = dr * dr + dg * dg + db * db <= 1.0f / 9 + 1e-4f;
-  }
-  std::vector<int> hidden(32 * 25, 0), total(32 * 25, 0);
-  long all = 0;
-  for (size_t i = 0; i < samples.Cell.size(); ++i) {
-    ++total[samples.Cell[i]];
-    if (hides[samples.Colour[i]]) {
-      ++hidden[samples.Cell[i]];
-      ++all;
-    }
+    const Rgb& a = ega.Gamma[v];
+    const Rgb& b = ega.Gamma[frame];
+    float dr = a.R - b.R, dg = a.G - b.G, db = a.B - b.B;
+    if (dr * dr + dg * dg + db * db <= 1.0f / 9 + 1e-4f) near[nearCount++] = v;
   }
   FrameFit fit;
   fit.Worst = 0;
-  for (size_t c = 0; c < total.size(); ++c)
-    if (total[c] > 0) fit.Worst = std::max(fit.Worst, static_cast<double>(hidden[c]) / total[c]);
-  fit.Overall = samples.Cell.empty() ? 0 : static_cast<double>(all) / samples.Cell.size();
+  long shown[64] = {};
+  long hiddenAll = 0, all = 0;
+  for (size_t cell = 0; cell < samples.Total.size(); ++cell) {
+    const uint16_t* count = &samples.Count[cell * 64];
+    int hidden = 0;
+    for (int k = 0; k < nearCount; ++k) hidden += count[near[k]];
+    for (int v = 0; v < 64; ++v) shown[v] += count[v];
+    hiddenAll += hidden;
+    all += samples.Total[cell];
+    if (samples.Total[cell] > 0)
+      fit.Worst = std::max(fit.Worst, static_cast<double>(hidden) / samples.Total[cell]);
+  }
+  fit.Overall = all > 0 ? static_cast<double>(hiddenAll) / static_cast<double>(all) : 0;
+  int order[64];
+  for (int v = 0; v < 64; ++v) order[v] = v;
+  std::stable_sort(order, order + 64, [&](int a, int b) { return shown[a] > shown[b]; });
+  fit.ClearOfLargeAreas = true;
+  long covered = 0;
+  for (int k = 0; k < 64 && covered * 2 < all; ++k) {
+    covered += shown[order[k]];
+    if (std::find(near, near + nearCount, order[k]) != near + nearCount)
+      fit.ClearOfLargeAreas = false;
+  }
   return fit;
 }
 
@@ -482,9 +444,9 @@ void SortByBrightness(std::vector<int>& colours) {
   });
 }
 
-// The colour among these, other than the darkest and the brightest, that makes the best frame.
-int BestFrame(std::vector<int> colours, const float* linear, FrameFit* fitOut = nullptr) {
-  FrameSamples samples = SampleFrames(colours, linear);
+// The colour of the sampled palette, other than the darkest and the brightest, that makes the
+// best frame.
+int BestFrame(std::vector<int> colours, const FrameSamples& samples, FrameFit* fitOut = nullptr) {
   SortByBrightness(colours);
   int best = colours[1];
   FrameFit bestFit = FrameFitOf(best, samples);
@@ -503,8 +465,10 @@ int BestFrame(std::vector<int> colours, const float* linear, FrameFit* fitOut = 
 // board's cursor frame in 14, the pointer in 14 outlined in 8. The order of an SCR palette is
 // free (every order shows the same picture), so it is chosen for them: 0 the darkest colour, 15
 // the brightest, 14 the colour least like the picture's large areas, 8 the one that stands out
-// most against 14, and the rest by brightness. The standard colours keep the standard order.
-void ArrangePalette(std::vector<int> chosen, const float* linear, uint8_t palette[16]) {
+// most against 14, and the rest by brightness. The standard colours keep the standard order. A
+// frame colour already chosen is passed in.
+void ArrangePalette(std::vector<int> chosen, const float* linear, uint8_t palette[16],
+                    int frameColour = -1) {
   // Fewer than 16 colours: black, white, then the other standard colours fill up.
   for (int v : {0x00, 0x3F}) {
     if (chosen.size() < 16 && std::find(chosen.begin(), chosen.end(), v) == chosen.end())
@@ -519,7 +483,7 @@ void ArrangePalette(std::vector<int> chosen, const float* linear, uint8_t palett
     std::memcpy(palette, StandardEgaPalette, 16);
     return;
   }
-  int frameColour = BestFrame(chosen, linear);
+  if (frameColour < 0) frameColour = BestFrame(chosen, SampleFrames(linear, &chosen));
   SortByBrightness(chosen);
   std::vector<int> middle(chosen.begin() + 1, chosen.end() - 1);
   middle.erase(std::find(middle.begin(), middle.end(), frameColour));
@@ -612,9 +576,9 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   const float* toGamma = Tables().ToGamma;
   const EgaColours& ega = Colours();
 
-  // The measure: the picture at a third of its size, dithered, its blurred error weighed in sRGB
-  // terms. It sees every part of the picture at a ninth of the cost of the whole.
-  Reduced measured = Reduce(linear, 3);
+  // The measure: the picture at a quarter of its size, dithered, its blurred error weighed in
+  // sRGB terms. It sees every part of the picture at a sixteenth of the cost of the whole.
+  Reduced measured = Reduce(linear, 4);
   const Kernel& blur = FullSizeBlur();
   std::vector<float> weights = SrgbWeights(measured.Pixels.data(), measured.W, measured.H, blur);
   std::vector<uint8_t> scratch(measured.Pixels.size() / 3);
@@ -629,18 +593,9 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   };
 
   // Candidates: the EGA colours nearest to a fair share of the pixels, and the standard ones.
-  // The 64 colours are every mix of four levels a channel, so the nearest is the nearest level
-  // of each channel.
   std::vector<int> counts(64, 0);
-  auto level = [&](float value) {
-    return std::clamp(static_cast<int>(GammaAt(toGamma, value) * 3 + 0.5f), 0, 3);
-  };
-  for (int i = 0; i < N; i += 3) {
-    const float* s = linear + static_cast<size_t>(i) * 3;
-    int r = level(s[0]), g = level(s[1]), b = level(s[2]);
-    ++counts[static_cast<size_t>((r >> 1) << 2 | (r & 1) << 5 | (g >> 1) << 1 | (g & 1) << 4 |
-                                 (b >> 1) | (b & 1) << 3)];
-  }
+  for (int i = 0; i < N; i += 3)
+    ++counts[static_cast<size_t>(NearestEga(toGamma, linear + static_cast<size_t>(i) * 3))];
   std::vector<bool> candidate(64, false);
   int samples = (N + 2) / 3;
   for (int v = 0; v < 64; ++v)
@@ -673,10 +628,10 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
   }
 
   // Then each slot in turn may take another colour. Measuring every candidate would dither the
-  // picture hundreds of times; instead each swap is first estimated on a smaller copy from the
-  // nearest colours alone, which changes only where the swapped slot was nearest or the new
-  // colour is, and the three best estimates are measured.
-  Reduced estimated = Reduce(linear, 4);
+  // picture hundreds of times; instead each swap is first estimated from the nearest colours
+  // alone, which change only where the swapped slot was nearest or the new colour is, and the
+  // two best estimates are measured.
+  const Reduced& estimated = measured;
   const size_t points = estimated.Pixels.size() / 3;
   std::vector<float> firstD(points), secondD(points), without(points);
   std::vector<uint8_t> firstSlot(points);
@@ -706,7 +661,7 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
     }
   };
   nearestTwo();
-  constexpr size_t kMeasured = 3;
+  constexpr size_t kMeasured = 2;
   for (int slot = 0; slot < 16; ++slot) {
     int keep = current[static_cast<size_t>(slot)];
     for (size_t i = 0; i < points; ++i) without[i] = firstSlot[i] == slot ? secondD[i] : firstD[i];
@@ -741,38 +696,44 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
 
   // When every chosen colour lies close to the picture's large areas, the cursor frame would
   // vanish in them: the one of the 64 that makes the best frame takes the slot whose loss the
-  // measure minds least.
+  // measure minds least, if that costs the picture little.
   FrameFit fit;
-  BestFrame(current, linear, &fit);
+  int frame = BestFrame(current, SampleFrames(linear, &current), &fit);
   if (!fit.Good()) {
-    FrameSamples samples = SampleFrames(current, linear);
-    int frame = -1;
-    FrameFit frameFit;
+    // A colour from outside the palette is judged against the picture itself, which it is not
+    // there to show.
+    FrameSamples frames = SampleFrames(linear, nullptr);
+    int extra = -1;
+    FrameFit extraFit;
     for (int v = 0; v < 64; ++v) {
       if (std::find(current.begin(), current.end(), v) != current.end()) continue;
-      FrameFit f = FrameFitOf(v, samples);
-      if (frame < 0 || f < frameFit) {
-        frame = v;
-        frameFit = f;
+      FrameFit f = FrameFitOf(v, frames);
+      if (extra < 0 || f < extraFit) {
+        extra = v;
+        extraFit = f;
       }
     }
-    if (frame >= 0 && frameFit < fit) {
+    if (extra >= 0 && extraFit < fit) {
       int give = -1;
-      double giveCost = 0;
+      double giveError = 0;
       for (int slot = 0; slot < 16; ++slot) {
         std::vector<int> trial = current;
-        trial[static_cast<size_t>(slot)] = frame;
+        trial[static_cast<size_t>(slot)] = extra;
         if (!Readable(trial)) continue;
-        double cost = measure(trial);
-        if (give < 0 || cost < giveCost) {
+        double e = measure(trial);
+        if (give < 0 || e < giveError) {
           give = slot;
-          giveCost = cost;
+          giveError = e;
         }
       }
-      if (give >= 0) current[static_cast<size_t>(give)] = frame;
+      // A frame is worth a little of the picture, not much.
+      if (give >= 0 && giveError <= currentError * 1.05) {
+        current[static_cast<size_t>(give)] = extra;
+        frame = extra;
+      }
     }
   }
-  ArrangePalette(current, linear, palette);
+  ArrangePalette(current, linear, palette, frame);
 }
 
 EgaImage ConvertToEga(const RgbImage& source, const ConvertOptions& options) {

@@ -152,7 +152,9 @@ struct MappedFile {
   void* Data = MAP_FAILED;
   size_t Size = 0;
   MappedFile(int fd, size_t size) : Size(size) {
-    if (size > 0) Data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Larger files (padding, most likely) are read through a buffer, so the pages of the file
+    // never weigh on memory.
+    if (size > 0 && size <= (256u << 20)) Data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (Data != MAP_FAILED) madvise(Data, size, MADV_SEQUENTIAL);
   }
   ~MappedFile() {
@@ -423,6 +425,8 @@ std::string CheckTiff(int fd, const uint8_t* d) {
 }
 
 std::string CheckWebp(int fd, int64_t fileSize) {
+  // SDL2_image reads a WebP file whole before decoding it.
+  if (fileSize > (64 << 20)) return "a WebP file of more than 64 MB is not read";
   uint8_t head[12];
   if (!ReadAt(fd, 0, head, 12)) return kCutShort;
   int64_t end = std::min<int64_t>(fileSize, 8 + static_cast<int64_t>(Le32(head + 4)));

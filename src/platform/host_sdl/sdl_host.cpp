@@ -247,6 +247,13 @@ bool SdlHost::OpenDisplay() {
   }
   window_ = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              width, height, flags);
+  if (!window_ && (flags & SDL_WINDOW_OPENGL)) {
+    // A video driver without OpenGL (SDL's dummy, say): the software renderer, then.
+    accelerated_ = false;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    window_ = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               width, height, flags & ~SDL_WINDOW_OPENGL);
+  }
   if (window_) {
     if (solved_) SetTitle(window_, WindowTitle(true));
     SDL_SetWindowMinimumSize(window_, 320, 240);
