@@ -11,6 +11,9 @@ dist=$top/dist
 mkdir -p "$dist"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+# The maintainer is who made the last commit (a tarball build names the project's address).
+maintainer=$(git log -1 --format='%an <%ae>' 2>/dev/null || true)
+[ -n "$maintainer" ] || maintainer="MIRAKO developers <maintainers@mirako.invalid>"
 subst() { sed "s/@MIRAKO_VERSION@/$version/g" "$1"; }
 
 echo "== source tarball"
@@ -24,18 +27,19 @@ fi
 
 echo "== Debian package"
 deb_build=build-dist-deb
-cmake -S . -B "$deb_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "$deb_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DMIRAKO_TESTS=OFF -DMIRAKO_BENCH=OFF -DMIRAKO_GAME_BINDIR=games >/dev/null
 cmake --build "$deb_build" -j "$jobs"
 root=$stage/deb
 DESTDIR=$root cmake --install "$deb_build" >/dev/null
 doc=$root/usr/share/doc/mirako
 mkdir -p "$doc" "$root/usr/share/metainfo" "$root/DEBIAN"
-subst packaging/mirako.metainfo.xml >"$root/usr/share/metainfo/mirako.metainfo.xml"
-appstreamcli validate --no-net "$root/usr/share/metainfo/mirako.metainfo.xml"
+subst packaging/mirako.metainfo.xml >"$root/usr/share/metainfo/org.mirako.Mirako.metainfo.xml"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.mirako.Mirako.metainfo.xml"
 cp packaging/copyright "$doc/copyright"
-printf 'mirako (%s) unstable; urgency=low\n\n  * Release %s.\n\n -- MIRAKO developers <mirako@localhost>  %s\n' \
-  "$version" "$version" "$(date -R -d @"$(git log -1 --format=%ct 2>/dev/null || date +%s)")" |
+printf 'mirako (%s) unstable; urgency=low\n\n  * Release %s.\n\n -- %s  %s\n' \
+  "$version" "$version" "$maintainer" "$(date -R -d @"$(git log -1 --format=%ct 2>/dev/null || date +%s)")" |
   gzip -9n >"$doc/changelog.gz"
 find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
 for f in "$root"/usr/games/* "$root"/usr/bin/*; do
@@ -57,7 +61,7 @@ cat >"$root/DEBIAN/control" <<EOF
 Package: mirako
 Version: $version
 Architecture: $(dpkg --print-architecture)
-Maintainer: MIRAKO developers <mirako@localhost>
+Maintainer: $maintainer
 Installed-Size: $size
 Depends: $depends
 Section: games
@@ -103,3 +107,6 @@ rm -f "$zip"
 
 echo "== dist/"
 ls -l "$dist"
+
+echo "== trying the packages"
+scripts/check-dist.sh
