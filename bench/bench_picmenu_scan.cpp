@@ -1,5 +1,6 @@
 // The directory scan of the picture menu: a folder of 8.3 names against one of long camera
-// names that all need aliases, and the open of a picture by its alias.
+// names that all need aliases, against reading the names alone; and the open of the pictures
+// listed.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "menus/picturemenu.hpp"
 #include "platform/files.hpp"
@@ -52,17 +54,43 @@ void BM_ScanPictures(benchmark::State& state) {
 BENCHMARK(BM_ScanPictures)
     ->Args({300, 0})
     ->Args({300, 1})
-    ->Args({3000, 0})
-    ->Args({3000, 1})
+    ->Args({10000, 0})
+    ->Args({10000, 1})
     ->Unit(benchmark::kMillisecond);
 
-// Opening by the listed name: a plain name is found at once, an alias needs the folder's names.
-void BM_ResolveDosName(benchmark::State& state) {
+// The floor any listing pays: the names of the folder read and nothing more.
+void BM_ReadNamesOnly(benchmark::State& state) {
   Folder folder(static_cast<int>(state.range(0)), state.range(1) != 0);
-  const std::string name = state.range(1) ? "IMG_20~9.PCX" : "P000009.PCX";
-  for (auto _ : state) benchmark::DoNotOptimize(ResolveDosName(name));
-  state.SetLabel(state.range(1) ? "alias" : "8.3 name");
+  for (auto _ : state) {
+    size_t n = 0;
+    for (const auto& e : std::filesystem::directory_iterator(".")) n += e.path().native().size();
+    benchmark::DoNotOptimize(n);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.SetLabel("std::filesystem::directory_iterator");
 }
-BENCHMARK(BM_ResolveDosName)->Args({300, 0})->Args({300, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ReadNamesOnly)->Args({10000, 1})->Unit(benchmark::kMillisecond);
+
+// Opening each picture the menu lists, right after the scan, as a choice in the menu does: the
+// names resolve against the scan's read, so the folder is not read again (folder_reads stays 0).
+void BM_OpenListedPictures(benchmark::State& state) {
+  Folder folder(static_cast<int>(state.range(0)), state.range(1) != 0);
+  ScanPictures();
+  std::vector<std::string> names;
+  for (int k = 1; k <= PictureList.PictureCount; ++k)
+    names.push_back(PictureList.PictureNames[k] + "." + PictureList.PictureExts[k]);
+  size_t reads = FolderReads();
+  for (auto _ : state) {
+    for (const std::string& n : names) {
+      ByteFile f;
+      if (!ByteFileOpen(f, n)) state.SkipWithError("a listed picture did not open");
+      ByteFileClose(f);
+    }
+  }
+  state.counters["folder_reads"] = static_cast<double>(FolderReads() - reads);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(names.size()));
+  state.SetLabel(state.range(1) ? "aliases" : "8.3 names");
+}
+BENCHMARK(BM_OpenListedPictures)->Args({10000, 0})->Args({10000, 1})->Unit(benchmark::kMicrosecond);
 
 }  // namespace

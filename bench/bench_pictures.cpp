@@ -1,9 +1,11 @@
-// The picture readers side by side: ReadPcx against SDL2_image's PCX loader on the same bytes
-// in memory and against a plain copy of the 112,000 bytes it produces; ReadScr compressed and
-// raw against ReadPcx on the same picture read from files.
+// The picture readers side by side: ReadPcx against SDL2_image's loader on the same bytes in
+// memory (apart, and taking turns in one loop for their ratio) and against a plain copy of the
+// 112,000 bytes it produces; ReadScr compressed and raw against ReadPcx on the same picture read
+// from files.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -132,12 +134,16 @@ void BM_ReadPcxFromMemory(benchmark::State& state) {
 BENCHMARK(BM_ReadPcxFromMemory)->Unit(benchmark::kMicrosecond);
 
 #ifdef MIRAKO_HAVE_SDL_IMAGE
+// SDL2_image as a program would use it: IMG_Load_RW on the bytes in memory, which recognises the
+// format and loads the picture into an 8-bit surface.
+SDL_Surface* SdlImageLoad(const std::vector<uint8_t>& bytes) {
+  return IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
+}
+
 void BM_SdlImageLoadPcx(benchmark::State& state) {
   const std::vector<uint8_t>& pcx = Photo().Pcx;
   for (auto _ : state) {
-    SDL_RWops* rw = SDL_RWFromConstMem(pcx.data(), static_cast<int>(pcx.size()));
-    SDL_Surface* s = IMG_LoadPCX_RW(rw);
-    SDL_RWclose(rw);
+    SDL_Surface* s = SdlImageLoad(pcx);
     if (!s) {
       state.SkipWithError("SDL2_image could not load the picture");
       break;
@@ -147,6 +153,40 @@ void BM_SdlImageLoadPcx(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SdlImageLoadPcx)->Unit(benchmark::kMicrosecond);
+
+// The two side by side in one loop, taking turns, so that both meet the same state of the
+// machine: each one's time a picture and SDL2_image's time over ours. Freeing SDL2_image's
+// surface is left out of its time.
+void BM_ReadPcxAgainstSdlImage(benchmark::State& state) {
+  GraphReset();
+  const std::vector<uint8_t>& pcx = Photo().Pcx;
+  using Clock = std::chrono::steady_clock;
+  Clock::duration ours{}, theirs{};
+  for (auto _ : state) {
+    Clock::time_point t0 = Clock::now();
+    PcxResult r = ReadPcxBytes(pcx.data(), pcx.size());
+    benchmark::DoNotOptimize(Ega.Planes[3][27999]);
+    Clock::time_point t1 = Clock::now();
+    SDL_Surface* s = SdlImageLoad(pcx);
+    Clock::time_point t2 = Clock::now();
+    if (r != PcxLoaded || !s) {
+      state.SkipWithError("a picture did not load");
+      break;
+    }
+    benchmark::DoNotOptimize(s->pixels);
+    SDL_FreeSurface(s);
+    ours += t1 - t0;
+    theirs += t2 - t1;
+  }
+  if (state.iterations() == 0 || ours.count() == 0) return;
+  auto perPicture = [&](Clock::duration d) {
+    return std::chrono::duration<double, std::micro>(d).count() / double(state.iterations());
+  };
+  state.counters["ReadPcx_us"] = perPicture(ours);
+  state.counters["SDL2_image_us"] = perPicture(theirs);
+  state.counters["ratio"] = double(theirs.count()) / double(ours.count());
+}
+BENCHMARK(BM_ReadPcxAgainstSdlImage)->Unit(benchmark::kMicrosecond);
 #endif
 
 void BM_Memcpy112000(benchmark::State& state) {

@@ -5,15 +5,19 @@ set -euo pipefail
 pkgs=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev
+  libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev
+  hyperfine time
   console-setup-linux hershey-fonts-data
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
   xvfb xauth
-  xdotool
+  xdotool x11-utils
+  emscripten nodejs chromium firefox-esr python3
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
   lintian appstream zip
 )
+# npm comes with some builds of nodejs; Debian's own is a package of its own.
+command -v npm >/dev/null || pkgs+=(npm)
 # The Windows build takes SDL2 from Debian's source package: apt-get source needs deb-src.
 src_list=/etc/apt/sources.list.d/mirako-deb-src.sources
 need_src=0

@@ -25,3 +25,6 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWit
   -DMIRAKO_FUZZ=ON -DMIRAKO_BENCH=OFF -DMIRAKO_TESTS=OFF -DMIRAKO_SDL=OFF
 cmake --build build-fuzz -j "$jobs"
 scripts/fuzz-short.sh build-fuzz
+
+echo "== the web page in headless Chromium and Firefox"
+scripts/test-web.sh build

@@ -118,6 +118,11 @@ void RunMirako() {
   PlayLoop();
 }
 
+bool NoPictureFound() {
+  // A scan leaves its pattern behind; before the first there is none.
+  return !PictureList.SearchPattern.empty() && PictureList.PictureCount == 0;
+}
+
 void ResetAllState() {
   ResetGameState();
   ResetPlayState();

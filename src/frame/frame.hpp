@@ -5,3 +5,5 @@
 void InitScreen();
 void TitleScreen();
 void ResetAllState();  // every subsystem and the platform, as before a fresh start
+// The picture menu found no picture in the folder (and so the program ended there).
+bool NoPictureFound();

@@ -84,6 +84,6 @@ void MainMenuLoop() {
 
   if (Mouse.MousePresent) HidePointer(Mouse.PointerX, Mouse.PointerY);
   // After a new game or a loaded puzzle the board has been redrawn under the bar.
-  if (!Game.GameLoaded && !Game.LevelChosen) PutImage(0, 0, MenuBar.MenuBarSave, CopyPut);
+  if (!Game.GameLoaded && !Game.LevelChosen) RemoveMenuBar();
   SetColor(14);
 }

@@ -36,6 +36,7 @@ void DrawMenuBar() {
     MenuBar.MenuBarSaveSize = ImageSize(0, 0, 639, 13);
     MenuBar.MenuBarSave = GetMem(MenuBar.MenuBarSaveSize);
   }
+  MenuBar.MenuBarPage = GetActivePage();
   GetImage(0, 0, 639, 13, MenuBar.MenuBarSave);
   SetFillStyle(SolidFill, 15);
   Bar(0, 0, 639, 12);
@@ -43,6 +44,15 @@ void DrawMenuBar() {
   Line(0, 13, 639, 13);
   SetTextStyle(DefaultFont, HorizDir, 1);
   for (const MenuTitle& t : MenuTitles) OutTextXY(t.TextX, 3, Cp437(t.Text));
+}
+
+void RemoveMenuBar() {
+  if (!MenuBar.MenuBarSave) return;
+  // A failed load leaves page 1 active while the bar is on page 0, the page a new game cuts.
+  uint16_t active = GetActivePage();
+  SetActivePage(MenuBar.MenuBarPage);
+  PutImage(0, 0, MenuBar.MenuBarSave, CopyPut);
+  SetActivePage(active);
 }
 
 void DrawMenuTitle(int16_t x1, int16_t x2, uint16_t fill, uint16_t text, const std::string& title) {

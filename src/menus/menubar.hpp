@@ -8,6 +8,7 @@
 struct MenuBarState {
   uint8_t* MenuBarSave;  // the strip (0,0)-(639,13) under the bar; allocated once at start-up
   uint16_t MenuBarSaveSize;
+  uint16_t MenuBarPage;  // the page the bar was drawn on, where the strip goes back
 };
 extern MenuBarState MenuBar;
 
@@ -26,6 +27,8 @@ uint8_t TitleAt(int16_t x, int16_t y);
 uint8_t NeighbourOf(uint8_t own, uint8_t arrow);
 
 void DrawMenuBar();
+// Puts the strip under the bar back on the page the bar was drawn on, whichever page is active.
+void RemoveMenuBar();
 // The title text in code page 437 (Cp437 of the table's Text).
 void DrawMenuTitle(int16_t x1, int16_t x2, uint16_t fill, uint16_t text, const std::string& title);
 void DrawPanelFrame(int16_t left, int16_t top, int16_t right, int16_t lines);

@@ -7,15 +7,10 @@
 #include "menus/saved_area.hpp"
 #include "platform/graphics.hpp"
 
-namespace {
-// The widest box that fits on the screen: 8 x 76 + 28 = 636 pixels, from x 1 to 637.
-constexpr size_t MaxShown = 76;
-}  // namespace
-
 void ShowMessage(std::string_view line1, std::string_view line2) {
   // Longer lines are cut so that the box and its text stay on the screen.
-  std::string first(line1.substr(0, MaxShown));
-  std::string second(line2.substr(0, MaxShown));
+  std::string first(line1.substr(0, MessageMaxChars));
+  std::string second(line2.substr(0, MessageMaxChars));
   int w = 8 * static_cast<int>(first.size());
   if (second.size() > first.size()) w = 8 * static_cast<int>(second.size());
   auto x1 = static_cast<int16_t>((639.0 - w - 28) / 2);  // truncated toward zero

@@ -1,8 +1,10 @@
-// The PCX reader. Decoding goes one plane line at a time into a small line buffer that is then
-// written to display memory in one piece; the bytes land where the byte-by-byte walk of the
-// format puts them, runs crossing plane and scan lines included.
+// The PCX reader. Decoded bytes go straight into the planes of page 0 in the order of the
+// format's byte-by-byte walk, runs crossing plane and scan lines included. Away from the end of
+// the chunk buffer a literal span of up to eight bytes, or a run of up to eight, takes one store.
 #include "pictures/pcx.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "platform/ega.hpp"
@@ -14,6 +16,7 @@ constexpr uint32_t kChunkBytes = 12800;
 constexpr uint16_t kPlaneSelect[4] = {0x0102, 0x0202, 0x0402, 0x0802};
 constexpr int8_t kStandardPalette[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                                          0x38, 0x39, 0x3A, 0x3B, 0x3C, 0x3D, 0x3E, 0x3F};
+constexpr uint32_t kLastLine = 349;
 // Page 0's share of the segment: odd headers (tiny lines, long runs) can push a run's surplus
 // many lines past 349, but never into page 1.
 constexpr uint32_t kPageEnd = 0x8000;
@@ -24,12 +27,6 @@ void StartReading() {
   palette.Size = 16;
   for (int i = 0; i < 16; ++i) palette.Colors[i] = kStandardPalette[i];
   SetAllPalette(palette);
-}
-
-void WriteLine(uint32_t offset, const uint8_t* line, uint32_t count) {
-  if (count == 0 || offset >= kPageEnd) return;
-  if (count > kPageEnd - offset) count = kPageEnd - offset;
-  EgaWriteBytes(offset, line, count);
 }
 
 int32_t ReadFromFile(void* context, uint8_t* buffer, uint32_t count) {
@@ -49,93 +46,178 @@ int32_t ReadFromMemory(void* context, uint8_t* buffer, uint32_t count) {
   m->Left -= n;
   return static_cast<int32_t>(n);
 }
+
+// One decoding: the chunk buffer with its read position, and the write position (line J,
+// plane K, byte X of the plane line).
+struct PcxDecoding {
+  const PcxSource* Source;
+  uint32_t Planes, BytesPerLine;
+  uint8_t* Chunk;
+  uint32_t Pos, Avail;
+  bool Failed;
+  uint32_t J, K, X;
+};
+
+void NextPlaneLine(PcxDecoding& d) {
+  d.X = 0;
+  if (++d.K == d.Planes) {
+    d.K = 0;
+    ++d.J;
+  }
+}
+
+// Takes the next byte; false once the file has no more. The buffer is refilled as soon as its
+// last byte has been taken, as the chunked reads of the format's readers do.
+bool TakeByte(PcxDecoding& d, uint8_t& b) {
+  if (d.Pos >= d.Avail) return false;
+  b = d.Chunk[d.Pos++];
+  if (d.Pos == d.Avail) {
+    int32_t got = d.Source->Read(d.Source->Context, d.Chunk, kChunkBytes);
+    d.Failed = got < 0;
+    d.Avail = d.Failed ? 0 : static_cast<uint32_t>(got);
+    d.Pos = 0;
+  }
+  return true;
+}
+
+// Writes count copies of b from the write position on, moving on a plane or a scan line each
+// time one is full. Past line 349 (a run's surplus) nothing goes beyond page 0.
+void Emit(PcxDecoding& d, uint8_t b, uint32_t count) {
+  while (count > 0) {
+    uint32_t n = std::min(count, d.BytesPerLine - d.X);
+    uint32_t at = 80 * d.J + d.X;
+    if (at < kPageEnd) std::memset(&Ega.Planes[d.K][at], b, std::min(n, kPageEnd - at));
+    d.X += n;
+    count -= n;
+    if (d.X == d.BytesPerLine) NextPlaneLine(d);
+  }
+}
+
+// Bit 7 of each byte: with bit 6 shifted onto it, set where a byte is 192 or more.
+constexpr uint64_t kTopBits = 0x8080808080808080u;
+constexpr uint64_t kEveryByte = 0x0101010101010101u;
+
+uint64_t Load8(const uint8_t* p) {
+  uint64_t v;
+  std::memcpy(&v, p, 8);
+  return v;
+}
+void Store8(uint8_t* p, uint64_t v) { std::memcpy(p, &v, 8); }
+
+// Decodes the codes that lie wholly in the buffer before its last 16 bytes (so that no refill
+// falls due) while the picture lasts. Each store writes eight bytes at the write position, of
+// which only the first ones belong to the code; the rest are overwritten by the codes after it.
+// What a store covers beyond the code's bytes is saved in `before` just before a store first
+// reaches it, so that the plane line can be put right past its end and wherever decoding leaves
+// it half done: memory ends as if each byte had been written on its own.
+void DecodeSpans(PcxDecoding& d) {
+  if constexpr (std::endian::native != std::endian::little) return;
+  if (d.Avail <= 16) return;
+  static uint8_t before[256 + 16];  // by the byte's place in the plane line
+  const uint8_t* in = d.Chunk + d.Pos;
+  const uint8_t* const inEnd = d.Chunk + d.Avail - 16;
+  const uint32_t bytesPerLine = d.BytesPerLine;
+  while (d.J <= kLastLine && in < inEnd) {
+    // Lines before 350 lie well inside page 0, stores beyond their end included.
+    uint8_t* const line = &Ega.Planes[d.K][80 * d.J];
+    uint8_t* const end = line + bytesPerLine;
+    uint8_t* out = line + d.X;
+    uint8_t* reached = out;  // the first byte no store has reached
+    auto save = [&]() { Store8(before + (reached - line), Load8(reached)); };
+    Store8(before + bytesPerLine, Load8(end));
+    auto putBack = [&](uint8_t* from) {
+      for (uint8_t* p = from; p < reached; ++p) *p = before[p - line];
+    };
+    enum { Buffer, LineDone, RunOn } stop = Buffer;
+    while (in < inEnd) {
+      // The literal bytes up to the next count byte, at most eight.
+      uint64_t v = Load8(in);
+      uint32_t n = static_cast<uint32_t>(std::countr_zero(v & v << 1 & kTopBits)) / 8;
+      n = std::min(n, static_cast<uint32_t>(end - out));
+      save();
+      Store8(out, v);
+      reached = out + 8;
+      out += n;
+      in += n;
+      if (out == end) {
+        stop = LineDone;
+        break;
+      }
+      if (n == 8) continue;
+      // A count byte and its data byte.
+      uint32_t count = in[0] & 63u;
+      uint8_t b = in[1];
+      in += 2;
+      if (count > end - out) {  // the run goes on in the next plane line
+        stop = RunOn;
+        putBack(out);
+        d.X = static_cast<uint32_t>(out - line);
+        Emit(d, b, count);
+        break;
+      }
+      uint64_t w = b * kEveryByte;
+      save();
+      Store8(out, w);
+      reached = out + 8;
+      for (uint32_t i = 8; i < count; i += 8) {
+        save();
+        Store8(out + i, w);
+        reached = out + i + 8;
+      }
+      out += count;
+      if (out == end) {
+        stop = LineDone;
+        break;
+      }
+    }
+    if (stop == LineDone) {
+      Store8(end, Load8(before + bytesPerLine));
+      NextPlaneLine(d);
+    } else if (stop == Buffer) {
+      putBack(out);
+      d.X = static_cast<uint32_t>(out - line);
+    }
+  }
+  d.Pos = static_cast<uint32_t>(in - d.Chunk);
+}
 }  // namespace
 
 PcxResult DecodePcx(const PcxSource& source) {
   uint8_t header[128];
   if (source.Read(source.Context, header, 128) != 128) return PcxUnreadable;
-  const uint32_t lastLine = header[10] | header[11] << 8;
-  if (lastLine != 349) return PcxNotEga;
-  const uint32_t planes = header[65];
-  const uint32_t bytesPerLine = header[66];  // the high byte at 67 is not read
+  if ((header[10] | header[11] << 8) != kLastLine) return PcxNotEga;
+  PcxDecoding d{};
+  d.Source = &source;
+  d.Planes = header[65];
+  d.BytesPerLine = header[66];  // the high byte at 67 is not read
   // The plane table has four entries, and a line of 0 bytes would never advance.
-  if (planes == 0 || planes > 4 || bytesPerLine == 0) return PcxNotEga;
+  if (d.Planes == 0 || d.Planes > 4 || d.BytesPerLine == 0) return PcxNotEga;
 
   static uint8_t chunk[kChunkBytes];
-  // One plane line being decoded, with room for a run that starts near its end.
-  uint8_t line[256 + 64];  // x < 255 before each code, which adds at most 63
-  uint32_t j = 0, k = 0, x = 0;
+  d.Chunk = chunk;
   PortOutWord(0x3C4, kPlaneSelect[0]);
-
   int32_t got = source.Read(source.Context, chunk, kChunkBytes);
   if (got < 0) return PcxUnreadable;
-  uint32_t avail = static_cast<uint32_t>(got);
-  uint32_t pos = 0;
-  bool failed = false;
+  d.Avail = static_cast<uint32_t>(got);
 
-  // Takes the next byte; false once the file has no more. The buffer is refilled as soon as
-  // its last byte has been taken, as the chunked reads of the format's readers do.
-  auto take = [&](uint8_t& b) {
-    if (pos >= avail) return false;
-    b = chunk[pos++];
-    if (pos == avail) {
-      got = source.Read(source.Context, chunk, kChunkBytes);
-      failed = got < 0;
-      avail = failed ? 0 : static_cast<uint32_t>(got);
-      pos = 0;
-    }
-    return true;
-  };
-  // Writes out every plane line the buffer has completed, moving on a plane or a scan line
-  // each time; what a run put beyond the line's end starts the next one.
-  auto completeLines = [&]() {
-    while (x >= bytesPerLine) {
-      WriteLine(80 * j, line, bytesPerLine);
-      x -= bytesPerLine;
-      std::memmove(line, line + bytesPerLine, x);
-      if (++k == planes) {
-        k = 0;
-        ++j;
-      }
-      PortOutWord(0x3C4, kPlaneSelect[k]);
-    }
-  };
-
-  while (j <= lastLine) {
-    // Away from the end of the chunk both bytes of a code are at hand and taking them cannot
-    // empty the buffer, so no refill can fall due there.
-    while (pos + 2 < avail) {
-      uint8_t b0 = chunk[pos], b1 = chunk[pos + 1];
-      uint32_t isRun = b0 >= 0xC0;
-      uint32_t count = isRun ? (b0 & 63u) : 1u;
-      uint8_t b = isRun ? b1 : b0;
-      pos += 1 + isRun;
-      line[x] = b;  // x < bytesPerLine here; harmless for a count of 0
-      // A fixed-size fill is inlined where one of count bytes would be a call; only the first
-      // count bytes are kept, the rest is overwritten before the line is written out.
-      if (count > 1) std::memset(line + x, b, 64);
-      x += count;
-      if (x >= bytesPerLine) {
-        completeLines();
-        if (j > lastLine) break;
-      }
-    }
-    if (j > lastLine) break;
+  while (d.J <= kLastLine) {
+    DecodeSpans(d);
+    if (d.J > kLastLine) break;
+    // Near the end of the buffer: one code at a time, byte by byte.
     uint8_t b;
-    if (!take(b)) break;
+    if (!TakeByte(d, b)) break;
     uint32_t count = 1;
     if (b >= 0xC0) {
       count = b & 63;
-      if (failed || !take(b)) break;  // a count byte whose data byte the file never gave
+      if (d.Failed || !TakeByte(d, b)) break;  // a count byte whose data byte the file never gave
     }
-    std::memset(line + x, b, count);
-    x += count;
-    completeLines();
-    if (failed) break;
+    Emit(d, b, count);
+    if (d.Failed) break;
   }
-  // A plane line the data ended inside (or line 350 for a run's surplus) keeps what it got.
-  WriteLine(80 * j, line, x);
-  return failed ? PcxUnreadable : PcxLoaded;
+  // Every plane change sent its word; the last one is what the map mask holds.
+  PortOutWord(0x3C4, kPlaneSelect[d.K]);
+  ++Ega.DrawSerial;
+  return d.Failed ? PcxUnreadable : PcxLoaded;
 }
 
 PcxResult ReadPcx(std::string_view name) {

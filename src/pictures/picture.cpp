@@ -14,12 +14,13 @@
 PictureState Picture;
 
 namespace {
-constexpr size_t MaxLine = 80;
-
+// A name too long for the box (one from a saved file) is shortened, so the sentence keeps its end.
 std::string MissingLine() {
-  std::string line = "    Bilden " + Picture.PictureName + " finns ej!";
-  if (line.size() > MaxLine) line.resize(MaxLine);
-  return line;
+  const std::string head = "    Bilden ", tail = " finns ej!", more = "...";
+  std::string name = Picture.PictureName;
+  size_t room = MessageMaxChars - head.size() - tail.size();
+  if (name.size() > room) name = name.substr(0, room - more.size()) + more;
+  return head + name + tail;
 }
 
 // The box goes on page 1, the page being shown while a picture loads.

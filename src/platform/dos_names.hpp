@@ -1,7 +1,9 @@
 // How the entries of the current directory appear to the program: each host entry gets the
 // upper-case 8.3 name a DOS directory search would return for it. Names that do not fit 8.3 (too
-// long, several dots, characters DOS does not take or code page 437 lacks) get a short alias in
-// the manner of long-name systems, "HOLIDA~1.PCX", so every entry can be listed and opened again.
+// long, several dots, characters DOS does not take or code page 437 lacks) get a short alias made
+// from that name alone, its first two characters, a tilde and a hash of the whole name
+// ("MY~K3F9Q.PCX"), so every entry can be listed and opened again, and a name saved today opens
+// the same file tomorrow whatever else came into the folder.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -16,7 +18,9 @@ struct DosEntry {
 };
 
 // The entries of the current directory ("." and ".." excluded: it is the root of the drive),
-// in ascending order of their DOS names. Names are distinct.
+// in ascending order of their DOS names. Names are distinct: entries that differ only in case
+// are listed by the one spelt in upper case and the others' hashed aliases, and a name several
+// entries still share is listed once (and opens none of them).
 std::vector<DosEntry> ReadDosDirectory();
 
 // Upper case as DOS applies it to names, code page 437 letters included.

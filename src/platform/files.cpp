@@ -14,30 +14,51 @@ namespace {
 std::map<uint16_t, OsHandle> g_handles;  // DOS handle -> host file
 uint16_t g_next_handle = 5;              // 0-4 are the standard DOS handles
 
-std::string Upper(std::string_view s) {
-  std::string u(s);
-  for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return u;
-}
-
+// Only a regular file is ever opened: the entry is checked first, so that nothing else named like
+// a picture (a FIFO, a device node) is opened at all, and the file opened is checked again in case
+// the entry changed in between. A symbolic link in the folder is followed to a regular file, as
+// the player who put it there meant; a name still only ever names an entry of the folder.
 OsHandle OpenRegular(std::string_view dosName) {
   if (FileFault.FailRead) return OsNoHandle;
   std::string host = ResolveDosName(dosName);
   if (host.empty()) return OsNoHandle;
-  // Non-blocking, so that a FIFO named like a picture cannot hang the open; it is then refused
-  // as not a regular file.
-  OsHandle h = OsOpenRead(host, true);
+  OsInfo entry = OsStat(host, false);
+  bool link = entry.Kind == OsKind::Link;
+  if (link) entry = OsStat(host, true);
+  if (entry.Kind != OsKind::Regular) return OsNoHandle;
+  // Non-blocking all the same: should the entry have become a FIFO, the open does not wait.
+  OsHandle h = OsOpenRead(host, link);
   if (h == OsNoHandle) return OsNoHandle;
-  if (OsHandleInfo(h).Kind != OsKind::Regular) {
+  OsInfo opened = OsHandleInfo(h);
+  if (opened.Kind != OsKind::Regular || opened.Volume != entry.Volume ||
+      opened.Index != entry.Index) {
     OsClose(h);
     return OsNoHandle;
   }
   return h;
 }
+
+// A new file beside the target for the next version of it. Its extension is one no picture or
+// puzzle has, so it is never taken for one. Whatever was left under the name by an interrupted
+// save (or put there: a directory, a FIFO, a link) is removed if it can be, a link itself and
+// never what it leads to; if it cannot be, the next of a bounded row of names is taken, so a
+// stale temporary never blocks a save. The create is exclusive, so it never writes through a link.
+OsHandle CreateTemporary(const std::string& target, std::string& temp) {
+  constexpr int Names = 100;
+  for (int k = 0; k < Names; ++k) {
+    temp = target + (k == 0 ? "" : "." + std::to_string(k)) + ".$$$";
+    OsInfo stale = OsStat(temp, false);
+    if (stale.Kind != OsKind::Missing) OsRemove(temp, stale.Kind == OsKind::Directory);
+    OsHandle h = OsCreateNew(temp);
+    if (h != OsNoHandle) return h;
+  }
+  return OsNoHandle;
+}
 }  // namespace
 
 void FilesReset() {
   FileFault = FileFaults{};
+  ForgetFolder();
   for (auto& [dos, h] : g_handles) OsClose(h);
   g_handles.clear();
   g_next_handle = 5;
@@ -49,23 +70,6 @@ bool IsPlainFileName(std::string_view name) {
     if (c == '/' || c == '\\' || c == ':' || c == '\0') return false;
   }
   return true;
-}
-
-std::string ResolveDosName(std::string_view dosName) {
-  if (!IsPlainFileName(dosName)) return {};
-  // An entry spelt exactly so wins (the program's own MIRAKO.SAV, a host name given as is).
-  std::string exact(dosName);
-  if (OsStat(exact, false).Kind != OsKind::Missing) return exact;
-  // Then the name a directory search lists for an entry: its upper-case 8.3 name or its alias.
-  std::vector<DosEntry> entries = ReadDosDirectory();
-  std::string want = DosUpper(dosName);
-  for (const DosEntry& e : entries)
-    if (e.Name == want) return e.Host;
-  // Then any entry whose host name differs only in case.
-  std::string upper = Upper(dosName);
-  for (const DosEntry& e : entries)
-    if (Upper(e.Host) == upper) return e.Host;
-  return {};
 }
 
 bool ByteFileOpen(ByteFile& file, std::string_view dosName) {
@@ -135,13 +139,9 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
   OsInfo existing = OsStat(target, false);
   if (existing.Kind == OsKind::Directory || (existing.Kind == OsKind::Regular && existing.ReadOnly))
     return false;
-  // The temporary name has an extension no picture or puzzle has, so it is never taken for one.
-  std::string temp = target + ".$$$";
   if (FileFault.FailCreate) return false;
-  // A leftover of an interrupted save goes first; a fresh, exclusive create then never writes
-  // through a link planted under the temporary name.
-  OsRemove(temp, false);
-  OsHandle h = OsCreateNew(temp);
+  std::string temp;
+  OsHandle h = CreateTemporary(target, temp);
   if (h == OsNoHandle) return false;
   size_t done = 0;
   bool ok = true;

@@ -6,8 +6,10 @@
 #include <string>
 #include <string_view>
 
-// Resolves a DOS name to an entry of the current directory (case-insensitive match; an exact
-// match wins). Returns the host name, or empty when there is none or the name is not plain.
+// Resolves a DOS name to an entry of the current directory: the entry spelt exactly so, else the
+// one entry listed by that name, else the one entry whose host name it is in another case.
+// Returns the host name, or empty when there is none, the name is not plain, or several entries
+// have it. Resolves against the last read of the directory while that can answer.
 std::string ResolveDosName(std::string_view dosName);
 bool IsPlainFileName(std::string_view name);
 
@@ -61,3 +63,5 @@ struct FileFaults {
 };
 extern FileFaults FileFault;
 void FilesReset();
+size_t FolderReads();  // how often the directory was read, for tests of when it is
+void ForgetFolder();   // the next name resolved reads the directory again

@@ -2,13 +2,14 @@
 //
 // The current directory is the root of drive C: "*.*" expands to "C:\*.*", and a search or query
 // naming any other directory or drive finds nothing, so nothing outside the current directory is
-// ever listed or opened. Host names are shown as the 8.3 names a DOS search returns
-// (dos_names.hpp).
+// ever listed. Host names are shown as the 8.3 names a DOS search returns (dos_names.hpp).
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <map>
-#include <set>
+#include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/cp437.hpp"
@@ -73,8 +74,11 @@ bool DecodeUtf8(std::string_view s, size_t& i, uint32_t& cp) {
 
 // The host name in code page 437; lossy when a byte or character had to be replaced.
 std::string HostToCp437(std::string_view host, bool& lossy) {
-  std::string out;
   lossy = false;
+  // Printable ASCII, the usual case, is the same in both.
+  if (std::all_of(host.begin(), host.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
+    return std::string(host);
+  std::string out;
   size_t i = 0;
   while (i < host.size()) {
     uint32_t cp;
@@ -100,8 +104,27 @@ std::string HostToCp437(std::string_view host, bool& lossy) {
   return out;
 }
 
+// a to z, and code page 437's lower-case letters with an upper-case form in the code page.
+char UpperOf(char c) {
+  static const auto upper = [] {
+    std::array<char, 256> t{};
+    for (int b = 0; b < 256; ++b)
+      t[b] = static_cast<char>(b >= 'a' && b <= 'z' ? b - 'a' + 'A' : b);
+    constexpr uint8_t Lower[] = {0x81, 0x82, 0x84, 0x86, 0x87, 0x91, 0x94, 0xA4};
+    constexpr uint8_t Upper[] = {0x9A, 0x90, 0x8E, 0x8F, 0x80, 0x92, 0x99, 0xA5};
+    for (size_t k = 0; k < sizeof Lower; ++k) t[Lower[k]] = static_cast<char>(Upper[k]);
+    return t;
+  }();
+  return upper[static_cast<unsigned char>(c)];
+}
+
 bool BadDosChar(char c) {
-  return c == ' ' || std::string_view("\"*+,/:;<=>?[\\]|").find(c) != std::string_view::npos;
+  static const auto bad = [] {
+    std::array<bool, 256> t{};
+    for (unsigned char b : std::string_view(" \"*+,/:;<=>?[\\]|")) t[b] = true;
+    return t;
+  }();
+  return bad[static_cast<unsigned char>(c)];
 }
 
 // The upper-case name when it already fits 8.3, else empty.
@@ -121,17 +144,132 @@ std::string PlainDosName(const std::string& name) {
 
 std::string AliasPart(std::string_view s) {
   std::string out;
+  out.reserve(s.size());
   for (char c : s) {
     if (c == '.' || c == ' ') continue;
-    out += BadDosChar(c) ? Stand : c;
+    out += BadDosChar(c) ? Stand : UpperOf(c);
   }
-  return DosUpper(out);
+  return out;
 }
 
-struct HostEntry {
-  std::string host, cp437;
+// Five characters of a hash of the whole host name (64-bit FNV-1a), in digits and letters. The
+// aliases are stored in saved puzzles: this never changes.
+std::string NameHash(std::string_view host) {
+  uint64_t h = 14695981039346656037ull;
+  for (char c : host) {
+    h ^= static_cast<unsigned char>(c);
+    h *= 1099511628211ull;
+  }
+  h ^= h >> 32;
+  constexpr char Digits[] = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
+  char out[5];
+  for (int k = 4; k >= 0; --k) {
+    out[k] = Digits[h % 36];
+    h /= 36;
+  }
+  return std::string(out, 5);
+}
+
+// The alias of a host name: the first two characters of its name part, a tilde, the hash, and
+// the first three characters of its extension ("MY~K3F9Q.PCX"). It depends on this name alone,
+// so adding, removing or renaming other files never changes what an alias stands for.
+std::string HashedAlias(std::string_view host, std::string_view cp437) {
+  size_t dot = cp437.find_last_of('.');
+  bool hasExt = dot != std::string_view::npos && dot > 0 && cp437.find_first_not_of('.') < dot;
+  std::string base = AliasPart(hasExt ? cp437.substr(0, dot) : cp437);
+  std::string ext = hasExt ? AliasPart(cp437.substr(dot + 1)).substr(0, 3) : "";
+  if (base.empty()) base = std::string(1, Stand);
+  std::string name = base.substr(0, 2) + "~" + NameHash(host);
+  if (!ext.empty()) name += "." + ext;
+  return name;
+}
+
+// The DOS name of a host name on its own: upper case when it fits 8.3, else its alias.
+std::string DosNameOf(const std::string& host, bool& plain) {
   bool lossy;
+  std::string cp = HostToCp437(host, lossy);
+  std::string name = lossy ? std::string{} : PlainDosName(cp);
+  plain = !name.empty();
+  return plain ? name : HashedAlias(host, cp);
+}
+
+// One read of the current directory: each entry with the name it is listed by, and which entry
+// each listed name opens.
+constexpr int32_t Ambiguous = -1;
+struct FolderEntry {
+  std::string host, name;
 };
+struct Folder {
+  std::vector<FolderEntry> entries;                 // in the order the system gave
+  std::unordered_map<std::string, int32_t> byName;  // DOS name -> entry, or Ambiguous
+  // Upper-case host name -> entry, or Ambiguous; made when first needed.
+  mutable std::unordered_map<std::string, int32_t> byHost;
+};
+
+std::shared_ptr<const Folder> g_folder;  // the last read, which names are resolved against
+size_t g_folderReads = 0;
+
+std::string AsciiUpper(std::string_view s) {
+  std::string u(s);
+  for (char& c : u)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return u;
+}
+
+std::shared_ptr<const Folder> ReadFolder() {
+  ++g_folderReads;
+  auto folder = std::make_shared<Folder>();
+  std::vector<std::string> names;
+  OsListDirectory(names);
+  std::vector<FolderEntry>& entries = folder->entries;
+  entries.resize(names.size());
+  folder->byName.reserve(names.size());
+  std::vector<uint32_t> crowded;  // entries that came to a name another entry has too
+  for (size_t k = 0; k < names.size(); ++k) {
+    FolderEntry& e = entries[k];
+    e.host = std::move(names[k]);
+    bool plain;
+    e.name = DosNameOf(e.host, plain);
+    auto [it, fresh] = folder->byName.emplace(e.name, static_cast<int32_t>(k));
+    if (!fresh) {
+      if (it->second != Ambiguous) crowded.push_back(static_cast<uint32_t>(it->second));
+      it->second = Ambiguous;
+      crowded.push_back(static_cast<uint32_t>(k));
+    }
+  }
+  // Names that differ only in case, or a rare hash collision: the entry spelt exactly as the
+  // name keeps it, the others are listed by their hashed alias. A name left to several entries
+  // opens none of them, rather than a guess.
+  for (uint32_t k : crowded)
+    if (entries[k].host == entries[k].name)
+      folder->byName[entries[k].name] = static_cast<int32_t>(k);
+  for (uint32_t k : crowded) {
+    FolderEntry& e = entries[k];
+    if (e.host == e.name) continue;
+    bool lossy;
+    e.name = HashedAlias(e.host, HostToCp437(e.host, lossy));
+    auto [it, fresh] = folder->byName.emplace(e.name, static_cast<int32_t>(k));
+    if (!fresh && it->second != static_cast<int32_t>(k)) it->second = Ambiguous;
+  }
+  return folder;
+}
+
+// The entry a name opens in a folder: by its DOS name, else by its host name in any case.
+// Ambiguous, or -2 when there is none.
+int32_t Lookup(const Folder& folder, std::string_view dosName) {
+  auto it = folder.byName.find(DosUpper(dosName));
+  if (it != folder.byName.end()) return it->second;
+  if (folder.byHost.empty() && !folder.entries.empty()) {
+    folder.byHost.reserve(folder.entries.size());
+    for (size_t k = 0; k < folder.entries.size(); ++k) {
+      auto [h, fresh] =
+          folder.byHost.emplace(AsciiUpper(folder.entries[k].host), static_cast<int32_t>(k));
+      if (!fresh) h->second = Ambiguous;
+    }
+  }
+  auto h = folder.byHost.find(AsciiUpper(dosName));
+  return h == folder.byHost.end() ? -2 : h->second;
+}
 
 uint8_t AttrOf(const std::string& host, uint32_t& size) {
   size = 0;
@@ -187,105 +325,67 @@ bool SplitRoot(std::string_view path, std::string_view& file) {
   return d.empty() || d == "\\" || d == "C:" || d == "C:\\";
 }
 
+// A search in progress: the matching entries as a heap on their names, so that taking them in
+// name order costs only as many steps as are taken (the picture menu takes at most 256 of a
+// folder that may hold thousands).
 struct Search {
-  std::vector<DosEntry> found;
+  std::shared_ptr<const Folder> folder;
+  std::vector<uint32_t> heap;
+  std::string last;  // the name taken last: a name left to several entries is listed once
+  bool started = false;
+  uint32_t taken = 0;  // the entry returned last
+  uint8_t want = 0;
 };
 
-void FillRec(SearchRec& rec, const DosEntry& e) {
-  rec.Name = e.Name;
-  rec.Attr = e.Attr;
-  rec.Size = e.Size;
-}
+struct Later {
+  const std::vector<FolderEntry>* entries;
+  bool operator()(uint32_t a, uint32_t b) const {
+    const FolderEntry &x = (*entries)[a], &y = (*entries)[b];
+    return x.name != y.name ? x.name > y.name : x.host > y.host;
+  }
+};
 }  // namespace
 
 std::string DosUpper(std::string_view cp437) {
-  // Code page 437's lower-case letters with an upper-case form in the code page.
-  static constexpr uint8_t Lower[] = {0x81, 0x82, 0x84, 0x86, 0x87, 0x91, 0x94, 0xA4};
-  static constexpr uint8_t UpperOf[] = {0x9A, 0x90, 0x8E, 0x8F, 0x80, 0x92, 0x99, 0xA5};
   std::string u(cp437);
-  for (char& c : u) {
-    auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') {
-      c = static_cast<char>(b - 'a' + 'A');
-    } else {
-      for (size_t k = 0; k < sizeof Lower; ++k)
-        if (b == Lower[k]) c = static_cast<char>(UpperOf[k]);
-    }
-  }
+  for (char& c : u) c = UpperOf(c);
   return u;
 }
 
 std::vector<DosEntry> ReadDosDirectory() {
-  std::vector<std::string> names;
-  OsListDirectory(names);
-  std::vector<HostEntry> hosts;
-  hosts.reserve(names.size());
-  for (std::string& n : names) {
-    HostEntry h{std::move(n), {}, false};
-    h.cp437 = HostToCp437(h.host, h.lossy);
-    hosts.push_back(std::move(h));
+  std::vector<DosEntry> out;
+  SearchRec rec;
+  for (int16_t s = FindFirst("*.*", faAnyFile, rec); s == 0; s = FindNext(rec)) {
+    const Search& search = *static_cast<const Search*>(rec.Entries);
+    out.push_back({rec.Name, search.folder->entries[search.taken].host, rec.Attr, rec.Size});
   }
-  // Host byte order makes the names the same on every file system, whatever order it keeps.
-  std::sort(hosts.begin(), hosts.end(),
-            [](const HostEntry& a, const HostEntry& b) { return a.host < b.host; });
-
-  std::vector<DosEntry> out(hosts.size());
-  std::set<std::string> used;
-  std::vector<size_t> aliased;
-  // Names that fit 8.3 are taken first; an entry spelt exactly so beats one that differs in case.
-  std::map<std::string, size_t> claim;
-  for (size_t k = 0; k < hosts.size(); ++k) {
-    std::string plain = hosts[k].lossy ? std::string{} : PlainDosName(hosts[k].cp437);
-    if (plain.empty()) {
-      aliased.push_back(k);
-      continue;
-    }
-    auto it = claim.find(plain);
-    if (it == claim.end()) {
-      claim.emplace(plain, k);
-    } else if (hosts[k].host == plain && hosts[it->second].host != plain) {
-      aliased.push_back(it->second);
-      it->second = k;
-    } else {
-      aliased.push_back(k);
-    }
-  }
-  for (auto& [name, k] : claim) {
-    out[k].Name = name;
-    used.insert(name);
-  }
-  std::sort(aliased.begin(), aliased.end());
-  std::map<std::string, size_t> nextNumber;
-  for (size_t k : aliased) {
-    const std::string& n = hosts[k].cp437;
-    size_t dot = n.find_last_of('.');
-    bool hasExt = dot != std::string::npos && dot > 0 && n.find_first_not_of('.') < dot;
-    std::string base = AliasPart(hasExt ? std::string_view(n).substr(0, dot) : std::string_view(n));
-    std::string ext = hasExt ? AliasPart(std::string_view(n).substr(dot + 1)).substr(0, 3) : "";
-    if (base.empty()) base = std::string(1, Stand);
-    // Numbers go on from the last one given to the same prefix, so a folder of many
-    // IMG_2020....PCX costs one try a name, not one per earlier name. Terminates: at most
-    // hosts.size() names are taken.
-    size_t& next = nextNumber[base.substr(0, 6) + '.' + ext];
-    if (next == 0) next = 1;
-    for (size_t& number = next;; ++number) {
-      std::string tail = "~" + std::to_string(number);
-      std::string name = base.substr(0, 8 - std::min<size_t>(tail.size(), 7)) + tail;
-      if (!ext.empty()) name += "." + ext;
-      if (used.insert(name).second) {
-        out[k].Name = name;
-        ++number;
-        break;
-      }
-    }
-  }
-  for (size_t k = 0; k < hosts.size(); ++k) {
-    out[k].Host = hosts[k].host;
-    out[k].Attr = AttrOf(hosts[k].host, out[k].Size);
-  }
-  std::sort(out.begin(), out.end(),
-            [](const DosEntry& a, const DosEntry& b) { return a.Name < b.Name; });
+  FindClose(rec);
   return out;
+}
+
+size_t FolderReads() { return g_folderReads; }
+
+void ForgetFolder() { g_folder.reset(); }
+
+std::string ResolveDosName(std::string_view dosName) {
+  if (!IsPlainFileName(dosName)) return {};
+  // An entry spelt exactly so wins (the program's own MIRAKO.SAV, a host name given as is).
+  std::string exact(dosName);
+  if (OsStat(exact, false).Kind != OsKind::Missing) return exact;
+  // The folder read last answers while it can: a name it does not know, or whose entry has
+  // gone, reads the folder again. A name listed a moment ago opens without a read.
+  bool fresh = !g_folder;
+  if (fresh) g_folder = ReadFolder();
+  for (;;) {
+    int32_t k = Lookup(*g_folder, dosName);
+    if (k >= 0) {
+      const std::string& host = g_folder->entries[static_cast<size_t>(k)].host;
+      if (fresh || OsStat(host, false).Kind != OsKind::Missing) return host;
+    }
+    if (fresh) return {};
+    g_folder = ReadFolder();
+    fresh = true;
+  }
 }
 
 int16_t FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) {
@@ -301,12 +401,17 @@ int16_t FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) {
   if (file.empty()) return DosNoMoreFiles;
   std::string fcb = Fcb(DosUpper(file), true);
   auto* search = new Search;
-  // Hidden, system and directory entries only when asked for, as DOS does; there is no label.
-  const uint8_t special = faHidden | faSysFile | faDirectory;
-  for (DosEntry& e : ReadDosDirectory()) {
-    if ((e.Attr & special & ~attr) != 0) continue;
-    if (Matches(fcb, e.Name)) search->found.push_back(std::move(e));
+  // A search sees the folder as it is now; names opened after it resolve against this read.
+  g_folder = ReadFolder();
+  search->folder = g_folder;
+  search->want = attr;
+  const std::vector<FolderEntry>& entries = g_folder->entries;
+  for (size_t k = 0; k < entries.size(); ++k) {
+    // Hidden entries only when asked for (the attribute comes from the name alone).
+    if (entries[k].host.front() == '.' && !(attr & faHidden)) continue;
+    if (Matches(fcb, entries[k].name)) search->heap.push_back(static_cast<uint32_t>(k));
   }
+  std::make_heap(search->heap.begin(), search->heap.end(), Later{&entries});
   rec.Entries = search;
   return FindNext(rec);
 }
@@ -314,12 +419,29 @@ int16_t FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) {
 int16_t FindNext(SearchRec& rec) {
   auto* search = static_cast<Search*>(rec.Entries);
   if (!search) return DosNoMoreFiles;
-  if (rec.Next >= search->found.size()) {
-    FindClose(rec);
-    return DosNoMoreFiles;
+  const std::vector<FolderEntry>& entries = search->folder->entries;
+  while (!search->heap.empty()) {
+    std::pop_heap(search->heap.begin(), search->heap.end(), Later{&entries});
+    uint32_t k = search->heap.back();
+    const FolderEntry& e = entries[k];
+    search->heap.pop_back();
+    if (search->started && e.name == search->last) continue;
+    search->started = true;
+    search->last = e.name;
+    // System and directory entries only when asked for, as DOS does; there is no label. Only
+    // the entries taken are looked at.
+    uint32_t size;
+    uint8_t attr = AttrOf(e.host, size);
+    if ((attr & (faSysFile | faDirectory) & ~search->want) != 0) continue;
+    rec.Name = e.name;
+    rec.Attr = attr;
+    rec.Size = size;
+    ++rec.Next;
+    search->taken = k;
+    return 0;
   }
-  FillRec(rec, search->found[rec.Next++]);
-  return 0;
+  FindClose(rec);
+  return DosNoMoreFiles;
 }
 
 void FindClose(SearchRec& rec) {

@@ -49,14 +49,6 @@ OsInfo OsStat(const std::string& name, bool followLink) {
   return r == 0 ? InfoOf(st) : OsInfo{};
 }
 
-std::string OsDirectoryStamp() {
-  struct stat st;
-  if (::stat(".", &st) != 0) return {};
-  return std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino) + ":" +
-         std::to_string(st.st_mtim.tv_sec) + "." + std::to_string(st.st_mtim.tv_nsec) + ":" +
-         std::to_string(st.st_ctim.tv_sec) + "." + std::to_string(st.st_ctim.tv_nsec);
-}
-
 OsHandle OsOpenRead(const std::string& name, bool followLink) {
   int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
   if (!followLink) flags |= O_NOFOLLOW;

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "platform/ega.hpp"
-#include "platform/keyboard.hpp"
 #include "platform/program.hpp"
 
 namespace {
@@ -16,6 +15,7 @@ uint64_t g_delivered = 0;
 uint64_t g_last_draw = ~0ull, g_last_consumed = ~0ull, g_last_delivered = ~0ull;
 uint64_t g_presented = ~0ull;
 int g_streak = 0;
+bool g_solved = false;
 std::vector<uint32_t> g_pixels;
 
 // A loop tests keys and buttons in several polls per pass. After any change the program runs
@@ -29,6 +29,7 @@ void SetHost(Host* host) {
   g_quit_requested = false;
   g_presented = ~0ull;
   g_streak = 0;
+  g_solved = false;
 }
 
 Host* CurrentHost() { return g_host; }
@@ -56,11 +57,19 @@ void HostPresentNow() {
   g_presented = Ega.DrawSerial;
 }
 
+void HostSetSolved(bool solved) {
+  if (solved == g_solved) return;
+  g_solved = solved;
+  if (g_host) g_host->SetSolved(solved);
+}
+
 void HostPoll(bool must_wait) {
   if (!g_host) return;
   if (g_quit_requested) Quit();
+  // A key left waiting is not news: a loop that does not read keys (the wait for a button to
+  // come up) would never become idle, though only new input can end it.
   bool quiet = Ega.DrawSerial == g_last_draw && g_consumed == g_last_consumed &&
-               g_delivered == g_last_delivered && KeyboardEmpty();
+               g_delivered == g_last_delivered;
   g_streak = quiet ? g_streak + 1 : 0;
   g_last_draw = Ega.DrawSerial;
   g_last_consumed = g_consumed;

@@ -26,6 +26,9 @@ class Host {
   virtual uint32_t TimeOfDayMs() = 0;
   // Text-screen output, UTF-8.
   virtual void TextOut(std::string_view utf8) = 0;
+  // The puzzle on the board is solved (true) or no longer (false): a note outside the game's
+  // screen, such as the window's title. The screen itself shows nothing of it.
+  virtual void SetSolved(bool solved) { (void)solved; }
 };
 
 void SetHost(Host* host);  // null: a silent host that is never idle-blocked (unit tests)
@@ -40,3 +43,5 @@ void HostInputConsumed();   // a key was taken by the program
 void HostInputDelivered();  // the host delivered input (keyboard and mouse driver call this)
 void HostRequestQuit();     // the window was closed
 void HostPresentNow();      // show the visible page if it changed (before a delay, for example)
+// The solved note: passed on to the host when it changes. Until the next swap, level or picture.
+void HostSetSolved(bool solved);

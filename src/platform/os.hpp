@@ -17,7 +17,7 @@ struct OsInfo {
   uint64_t Size = 0;  // regular files
   bool ReadOnly = false;
   // Which file this is (device and inode, volume and file index), to tell whether the file
-  // opened is the entry that was checked.
+  // opened is the entry that was checked; both 0 where the system cannot tell.
   uint64_t Volume = 0, Index = 0;
 };
 
@@ -26,9 +26,6 @@ struct OsInfo {
 bool OsListDirectory(std::vector<std::string>& names);
 // The entry itself (a link is reported as Link), or with followLink what a link leads to.
 OsInfo OsStat(const std::string& name, bool followLink);
-// Identifies the current directory's contents as of now: changes when an entry is added, removed
-// or renamed (modification time and identity). Empty when it cannot be told.
-std::string OsDirectoryStamp();
 
 using OsHandle = intptr_t;
 constexpr OsHandle OsNoHandle = -1;

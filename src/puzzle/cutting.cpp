@@ -111,7 +111,7 @@ void DrawBoard() {
 
 void NewGame() {
   SetVisualPage(0);
-  if (MenuBar.MenuBarSave) PutImage(0, 0, MenuBar.MenuBarSave, CopyPut);
+  RemoveMenuBar();
   DiscardBoard(Game.PieceCount);
   Game.PieceCount = static_cast<int16_t>(Game.GridCols * Game.GridRows);
   Game.CellWidth = static_cast<int16_t>((GetMaxX() + 1) / Game.GridCols);

@@ -7,6 +7,7 @@
 #include "frame/wait.hpp"
 #include "menus/mainmenu.hpp"
 #include "platform/graphics.hpp"
+#include "platform/host.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/speaker.hpp"
 #include "pointer/pointer.hpp"
@@ -58,6 +59,8 @@ void RunMenu() {
     DropSelection();
     Play.Parked = false;
   }
+  // A new level, a loaded puzzle or a new picture (which empties the board) is no longer solved.
+  if (Game.LevelChosen || Game.GameLoaded || Game.BoardEmpty) HostSetSolved(false);
 }
 
 void MoveCursor(uint8_t scan) {
@@ -170,8 +173,12 @@ void PlayLoop() {
 void CheckSolved() {
   int count = std::min<int>(Game.PieceCount, MaxPieces);
   for (int s = 1; s <= count; ++s) {
-    if (Game.Board[s].Number != s) return;
+    if (Game.Board[s].Number != s) {
+      HostSetSolved(false);  // a swap away from the finished picture
+      return;
+    }
   }
+  HostSetSolved(true);
   for (int run = 0; run < 3; ++run) {
     for (int t = 1; t <= 10; ++t) {
       Sound(static_cast<uint16_t>(500 * t));

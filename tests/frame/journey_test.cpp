@@ -151,3 +151,27 @@ TEST_F(Journey, AfterASavedPuzzlesPictureIsGoneTheMenusAreSeen) {
   EXPECT_EQ(menu->Index(118, 5), 0);    // the open tab: black
   EXPECT_EQ(menu->Index(120, 20), 15);  // its panel: white
 }
+
+// A load with no saved puzzle leaves page 1 active while the bar is on page 0 with the picture;
+// a new game then must still cut the picture without the bar: every piece shows the picture, and
+// TAB shows it whole.
+TEST_F(Journey, ANewGameAfterAFailedLoadCutsNoBarIntoThePieces) {
+  WritePcxPicture("BILD", Colourful());
+  for (bool mouse : {false, true}) {
+    SCOPED_TRACE(mouse ? "mouse" : "keys");
+    ScriptOptions o;
+    o.NoMouse = !mouse;
+    ScriptResult r = RunGame(
+        "key ENTER\nkey F2\ntype 1\nkey ENTER\nkey F3\ntype 5\nkey ENTER\nkey ENTER\n"
+        "key F3\ntype 1\nkey ENTER\nsnap board.png\nkey TAB\nsnap whole.png\nkey ENTER\n",
+        o);
+    ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+    ASSERT_TRUE(Game.PuzzleReady);
+    EXPECT_EQ(Game.PieceCount, 40);
+    EXPECT_TRUE(BoardShowsItsNumbers(Colourful()));
+    const ScriptSnap* whole = SnapNamed(r, "whole.png");
+    ASSERT_TRUE(whole);
+    EXPECT_EQ(whole->ShownPage, 0);
+    EXPECT_TRUE(whole->Indices == Colourful());  // no bar left on page 0
+  }
+}

@@ -195,7 +195,7 @@ TEST_F(PictureMenuFlow, TodaysFileNamesAreListedAsDosNamesAndLoad) {
                                "key F2\nkey 2\nkey ENTER\nsnap 2.png\n",
                            KeysOnly());
   ASSERT_EQ(r.Snaps.size(), 4u) << r.Error;
-  EXPECT_TRUE(ShowsItem(r.Snaps[0], 133, 1, "MYHOLI~1", true));
+  EXPECT_TRUE(ShowsItem(r.Snaps[0], 133, 1, "MY~KDXIG", true));
   EXPECT_TRUE(ShowsItem(r.Snaps[0], 133, 2, Cp437("SJÖ"), false));
   EXPECT_TRUE(ShowsItem(r.Snaps[0], 133, 3, "SUNSET", false));
   ExpectPictureUnderBar(r.Snaps[1], FlatPicture(4));

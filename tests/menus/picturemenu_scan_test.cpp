@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "menus/picturemenu.hpp"
+#include "platform/dos_names.hpp"
 #include "support/picture_fixtures.hpp"
 
 namespace {
@@ -49,7 +51,7 @@ TEST(PictureScan, TheDotSortsBeforeLettersAndCaseIsDos) {
   for (const char* n : {"abc.pcx", "AB.SCR", "ab.pcx", "a.Pcx", "ab.PCX1"}) Touch(n);
   // "ab.PCX1" is too long an extension for 8.3: it is listed by its alias, as a picture.
   EXPECT_EQ(Scanned(),
-            (std::vector<std::string>{"A.PCX", "AB.PCX", "AB.SCR", "ABC.PCX", "AB~1.PCX"}));
+            (std::vector<std::string>{"A.PCX", "AB.PCX", "AB.SCR", "ABC.PCX", "AB~LSRF0.PCX"}));
 }
 
 TEST(PictureScan, CodePageLettersSortAfterAscii) {
@@ -93,6 +95,32 @@ TEST(PictureScan, OnlyTheFirst256EntriesAreRead) {
   EXPECT_EQ(l.entries.size(), 256u);
   EXPECT_TRUE(std::is_sorted(l.entries.begin(), l.entries.end()));
   EXPECT_EQ(Scanned(), (std::vector<std::string>{"A.PCX"}));
+}
+
+TEST(PictureScan, TheFirst256AreTheSmallestNamesOfAnyFolder) {
+  PictureDir dir;
+  // Names in every form (plain, long, case twins, odd bytes) in random order: the entries listed
+  // are the 256 first of the whole folder in DOS-name order, as a full sort gives them.
+  std::mt19937 random(77);
+  const std::string alphabet = "aAbB09._~ \xc3\xb6";
+  for (int i = 0; i < 700; ++i) {
+    std::string name;
+    int length = 1 + static_cast<int>(random() % 12);
+    for (int k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
+    if (name != "." && name != ".." && name.front() != '.') Touch(name);
+  }
+  std::vector<std::string> all;
+  for (const DosEntry& e : ReadDosDirectory()) all.push_back(e.Name);
+  ASSERT_GT(all.size(), 300u);
+  std::sort(all.begin(), all.end());
+  all.resize(256);
+  std::vector<std::string> expected;
+  for (const std::string& n : all) {
+    size_t dot = n.find('.');
+    expected.push_back(dot == std::string::npos ? n + "|"
+                                                : n.substr(0, dot) + "|" + n.substr(dot + 1));
+  }
+  EXPECT_EQ(List("*.*").entries, expected);
 }
 
 TEST(PictureScan, TheSavesTemporaryFileIsNoPicture) {

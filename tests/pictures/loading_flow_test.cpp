@@ -32,13 +32,15 @@ const PictureIndices& Noise1() {
   return p;
 }
 
-// Page 0 and page 1 hold noise; page 1 is shown and active, as both callers leave it.
+// Page 0 and page 1 hold noise; page 1 is shown and active, as both callers leave it, and the
+// colour is black, as the menus leave it (the box's text is drawn in the colour in force).
 void Stage() {
   EnterGraphics();
   DrawPicturePage(0, Noise0());
   DrawPicturePage(1, Noise1());
   SetActivePage(1);
   SetVisualPage(1);
+  SetColor(0);
 }
 
 struct Outcome {
@@ -102,6 +104,27 @@ TEST_F(LoadingFlow, MissingScrAndPcxGiveTheSameBoxOnPage1) {
     EXPECT_TRUE(Game.LoadFailed) << kind;
     EXPECT_EQ(o.activePage, 0) << kind;
     EXPECT_EQ(o.page0, Noise0()) << kind;  // nothing was opened, nothing written
+  }
+}
+
+// The box holds 76 characters a line: a long name (one from a saved file) is shortened so the
+// sentence keeps its end.
+TEST_F(LoadingFlow, ALongMissingNameIsShortenedNotTheSentence) {
+  const std::string fits(55, 'N');
+  const std::string name80 = "LANG" + std::string(76, 'X');
+  struct Case {
+    std::string name, line;
+  } cases[] = {
+      {fits, "    Bilden " + fits + " finns ej!"},
+      {fits + "Z", "    Bilden " + fits.substr(0, 52) + "... finns ej!"},
+      {name80, "    Bilden " + name80.substr(0, 52) + "... finns ej!"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_LE(c.line.size(), 76u);
+    ScriptSnap expected = ExpectedBox(c.line);
+    Outcome o = Load(c.name, "PCX");
+    ASSERT_EQ(o.run.Snaps.size(), 1u) << c.name;
+    EXPECT_TRUE(o.run.Snaps[0].Indices == expected.Indices) << c.name;
   }
 }
 

@@ -78,9 +78,7 @@ TEST_F(FileCases, NamesWithSwedishAndOtherLettersAreListedAndOpen) {
       {"\xc3\x84PPLE.SCR", "\x8EPPLE.SCR"},      // ÄPPLE
       {"\xc3\xb6ga.pcx", "\x99GA.PCX"},          // öga
       {"M\xc3\xbcnchen.pcx", "M\x9ANCHEN.PCX"},  // München
-      {"caf\xc3\xa9 au lait.pcx",
-       "CAF\x90"
-       "AU~1.PCX"},  // café au lait: a long name
+      {"caf\xc3\xa9 au lait.pcx", "CA~5BJCQ.PCX"},  // café au lait: a long name
   };
   for (const Case& c : cases) WriteFileBytes(Utf8Path(c.host), c.host);
   std::set<std::string> want;

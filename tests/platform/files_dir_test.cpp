@@ -2,6 +2,7 @@
 // as DOS names and open again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -112,22 +113,23 @@ TEST(FilesSearch, NothingOutsideTheCurrentDirectory) {
 
 TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
   PictureDir dir;
+  // The aliases are stored in saved puzzles: this table pins them.
   struct Case {
     const char* host;
     const char* listed;
     bool posixOnly = false;  // bytes a UTF-16 file system cannot hold in a name
   } all[] = {
-      {"My Holiday Picture.pcx", "MYHOLI~1.PCX"},
-      {"my holiday pictures.pcx", "MYHOLI~2.PCX"},
-      {"photo.2020.scr", "PHOTO2~1.SCR"},
-      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},           // UTF-8 ö is code page 437's 94h, upper 99h
-      {"bad\x01name.pcx", "BAD_NA~1.PCX", true},  // a control byte
-      {"latin\xe9.pcx", "LATIN_~1.PCX", true},    // not UTF-8
-      {"snow\xe2\x98\x83.pcx", "SNOW_~1.PCX"},    // a character code page 437 lacks
-      {"deep.jpeg", "DEEP~1.JPE"},
-      {".hidden", "HIDDEN~1"},
-      {"MIRAKO.SAV.$$$", "MIRAKO~1.$$$"},
-      {"a+b.pcx", "A_B~1.PCX"},
+      {"My Holiday Picture.pcx", "MY~B2DWI.PCX"},
+      {"my holiday pictures.pcx", "MY~Z2SQV.PCX"},
+      {"photo.2020.scr", "PH~OAJHE.SCR"},
+      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},          // UTF-8 ö is code page 437's 94h, upper 99h
+      {"bad\x01name.pcx", "BA~KQ9JB.PCX", true},  // a control byte
+      {"latin\xe9.pcx", "LA~80NLX.PCX", true},    // not UTF-8
+      {"snow\xe2\x98\x83.pcx", "SN~5K5BD.PCX"},  // a character code page 437 lacks
+      {"deep.jpeg", "DE~DL9AR.JPE"},
+      {".hidden", "HI~X9CQT"},
+      {"MIRAKO.SAV.$$$", "MI~J0N8G.$$$"},
+      {"a+b.pcx", "A_~UKBYK.PCX"},
   };
   std::vector<Case> cases;
   for (const Case& c : all)
@@ -145,6 +147,61 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
   EXPECT_EQ(Contents("MY HOLIDAY PICTURE.PCX"), "My Holiday Picture.pcx");
 }
 
+TEST(FilesNames, AnAliasDependsOnItsOwnNameAlone) {
+  PictureDir dir;
+  // Names that crowd one prefix come and go; each keeps its alias and its alias its file.
+  struct Case {
+    const char* host;
+    const char* listed;
+  } crowd[] = {
+      {"MyHolidayB.pcx", "MY~T8FYG.PCX"},    {"MyHolidayA.pcx", "MY~KYJEL.PCX"},
+      {"MyHoliday.pcx", "MY~RBH26.PCX"},     {"My Holiday 2.pcx", "MY~BPX0F.PCX"},
+      {"myholidays.scr", "MY~GM9BH.SCR"},    {"MYHOLIDAY1.PCX", "MY~XXW12.PCX"},
+      {"MyHoliday.pcx.bak", "MY~O1OSI.BAK"},
+  };
+  auto expectEachOpensItsOwn = [](const std::vector<Case>& present) {
+    std::vector<std::string> listed = Search("C:\\*.*");
+    ASSERT_EQ(listed.size(), present.size());
+    for (const Case& c : present) {
+      EXPECT_EQ(std::count(listed.begin(), listed.end(), c.listed), 1) << c.host;
+      EXPECT_EQ(Contents(c.listed), c.host) << c.listed;
+    }
+  };
+  std::vector<Case> present;
+  for (const Case& c : crowd) {  // one more each time, the first one added last of all
+    Touch(c.host, c.host);
+    present.push_back(c);
+    expectEachOpensItsOwn(present);
+  }
+  for (size_t k = 1; k < std::size(crowd); k += 2) std::filesystem::remove(crowd[k].host);
+  std::vector<Case> left;
+  for (size_t k = 0; k < std::size(crowd); k += 2) left.push_back(crowd[k]);
+  expectEachOpensItsOwn(left);
+  // A file renamed into the crowd takes the alias of its new name; the rest keep theirs.
+  std::filesystem::rename(crowd[2].host, crowd[1].host);
+  left.erase(left.begin() + 1);
+  std::vector<std::string> listed = Search("C:\\*.*");
+  EXPECT_EQ(listed.size(), left.size() + 1);
+  EXPECT_EQ(Contents(crowd[1].listed), crowd[2].host);
+  EXPECT_EQ(Contents(crowd[2].listed), std::string("<") + crowd[2].listed + " not read>");
+  for (const Case& c : left) EXPECT_EQ(Contents(c.listed), c.host) << c.listed;
+}
+
+TEST(FilesNames, AnAliasTwoNamesShareOpensNeither) {
+  PictureDir dir;
+  // Two names whose aliases collide (found by search): alone, each opens by the alias; together,
+  // the alias is listed once and opens nothing rather than either file.
+  Touch("Holiday 8145.pcx", "first");
+  EXPECT_EQ(Search("C:\\*.*"), (std::vector<std::string>{"HO~SGGOO.PCX"}));
+  EXPECT_EQ(Contents("HO~SGGOO.PCX"), "first");
+  Touch("Holiday 8868.pcx", "second");
+  EXPECT_EQ(Search("C:\\*.*"), (std::vector<std::string>{"HO~SGGOO.PCX"}));
+  EXPECT_EQ(ResolveDosName("HO~SGGOO.PCX"), "");
+  EXPECT_EQ(Contents("HO~SGGOO.PCX"), "<HO~SGGOO.PCX not read>");
+  // Their host names still open them.
+  EXPECT_EQ(Contents("HOLIDAY 8868.PCX"), "second");
+}
+
 TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
   SKIP_ON_WINDOWS("names differing only in case are one file there");
   PictureDir dir;
@@ -152,13 +209,33 @@ TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
   Touch("A.PCX", "upper");
   Touch("b.pcx", "b1");
   Touch("B.pcx", "b2");
+  // The entry spelt as its DOS name keeps it; the others are listed by their hashed aliases.
   std::vector<std::string> names = Search("C:\\*.*");
-  EXPECT_EQ(names, (std::vector<std::string>{"A.PCX", "A~1.PCX", "B.PCX", "B~1.PCX"}));
-  EXPECT_EQ(Contents("A.PCX"), "upper");  // spelt exactly so
-  EXPECT_EQ(Contents("A~1.PCX"), "lower");
-  // Neither spelt so: host byte order decides, the same on every file system.
-  EXPECT_EQ(Contents("B.PCX"), "b2");
-  EXPECT_EQ(Contents("B~1.PCX"), "b1");
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"A.PCX", "A~PCW6C.PCX", "B~GBHDF.PCX", "B~V8MIL.PCX"}));
+  EXPECT_EQ(Contents("A.PCX"), "upper");
+  EXPECT_EQ(Contents("A~PCW6C.PCX"), "lower");
+  EXPECT_EQ(Contents("B~V8MIL.PCX"), "b1");
+  EXPECT_EQ(Contents("B~GBHDF.PCX"), "b2");
+  // Neither is spelt B.PCX: the name is both's, and opens neither.
+  EXPECT_EQ(Contents("B.PCX"), "<B.PCX not read>");
+}
+
+TEST(FilesNames, AListedNameOpensWithoutReadingTheFolderAgain) {
+  PictureDir dir;
+  for (const char* n : {"SUNSET.PCX", "lower.pcx", "Mixed.Scr", "My Holiday Picture.pcx"})
+    Touch(n, n);
+  std::vector<std::string> listed = Search("C:\\*.*");
+  ASSERT_EQ(listed.size(), 4u);
+  size_t reads = FolderReads();
+  for (const std::string& n : listed) EXPECT_NE(Contents(n).front(), '<') << n;
+  EXPECT_EQ(FolderReads(), reads);
+  // A name the last read does not know, or whose entry has gone since, reads the folder again.
+  Touch("later.pcx", "later");
+  EXPECT_EQ(Contents("LATER.PCX"), "later");
+  std::filesystem::remove("lower.pcx");
+  EXPECT_EQ(Contents("LOWER.PCX"), "<LOWER.PCX not read>");
+  EXPECT_EQ(FolderReads(), reads + 2);
 }
 
 TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {
@@ -190,17 +267,6 @@ TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {
     EXPECT_EQ(e.Name, DosUpper(e.Name));
     EXPECT_EQ(Contents(e.Name), e.Host) << e.Name;
   }
-}
-
-TEST(FilesNames, AFifoNamedLikeAPictureDoesNotHangTheOpen) {
-  SKIP_ON_WINDOWS("no FIFOs");
-  PictureDir dir;
-  ASSERT_TRUE(MakeFifo("pipe.pcx"));
-  ByteFile f;
-  EXPECT_FALSE(ByteFileOpen(f, "PIPE.PCX"));
-  uint16_t handle;
-  EXPECT_FALSE(DosOpen("PIPE.PCX", handle));
-  EXPECT_EQ(Search("C:\\*.*"), (std::vector<std::string>{"PIPE.PCX"}));
 }
 
 TEST(FilesNames, DosUpperTakesTheSwedishLetters) {

@@ -63,6 +63,10 @@ TEST(ScriptParse, UsableAndUnusableLines) {
       {"snap a.png 2\n", "PAGE"},
       {"\n\n\nwait 5\n", "line 4: unknown command"},
       {"KEY ENTER\n", "unknown command"},
+      // Lines of blanks only, of whatever kind, are blank lines; any blank parts words.
+      {"\v\n\f\n\r \r\n \v\f\r\n\r", ""},
+      {"key\vENTER\fkey\n", "line 1: bad count"},
+      {"key\fENTER\r\ntype\v \r\n", "line 2: expected type TEXT"},
   };
   for (const Case& c : cases) {
     std::string error = CheckScript(c.script);
@@ -72,6 +76,30 @@ TEST(ScriptParse, UsableAndUnusableLines) {
       EXPECT_NE(error.find(c.error), std::string::npos) << c.script << " gave: " << error;
     }
   }
+}
+
+// Whatever the line, the message is one short line of printable characters that names it.
+TEST(ScriptParse, MessagesStayShortWhateverTheLine) {
+  std::string long_bad = "\n\nfrobnicate " + std::string(100000, 'x') + "\n";
+  std::string long_ok = "type " + std::string(ScriptMaxLineBytes - 5, 'y') + "\n";
+  std::string control = "key \x01\x1b[2J\xff\n";
+  std::string too_big(ScriptMaxBytes + 1, '\n');
+  struct Case {
+    std::string script, part;
+  } cases[] = {
+      {long_bad, "line 3: longer than"},
+      {long_ok + "x" + long_ok, "line 2: longer than"},
+      {control, "line 1: unknown key name: key \\x01\\x1B[2J\\xFF"},
+      {too_big, "longer than"},
+      {std::string("key ENTER\nsnap a\0b.png\n", 22), "line 2: NUL in the line"},
+  };
+  for (const Case& c : cases) {
+    std::string error = CheckScript(c.script);
+    EXPECT_NE(error.find(c.part), std::string::npos) << error;
+    EXPECT_LE(error.size(), 120u) << error;
+    for (char ch : error) EXPECT_TRUE(ch >= 32 && ch < 127) << error;
+  }
+  EXPECT_EQ(CheckScript(long_ok), "");
 }
 
 TEST(ScriptParse, KeyNamesGiveDosCodes) {
@@ -230,6 +258,27 @@ TEST_F(ScriptRun, EachStepOfAClickIsSeenAtItsOwnIdlePoint) {
   EXPECT_EQ(seen[4].y, 20);
   EXPECT_EQ(seen[5].buttons, 2);
   EXPECT_EQ(seen[6].buttons, 0);
+}
+
+// A key pressed while a button is held waits behind the wait for the release; the release is
+// still delivered, then the key.
+TEST_F(ScriptRun, KeyWhileAButtonIsHeldWaitsForTheRelease) {
+  bool released = false;
+  uint8_t key = 0;
+  ScriptResult r = RunEntry(
+      [&] {
+        int x, y;
+        while (!(Buttons(x, y) & 1)) {
+        }
+        while (Buttons(x, y) & 1) {
+        }
+        released = true;
+        key = ReadKey();
+      },
+      "press left\nkey 4\nrelease left\n");
+  EXPECT_EQ(r.ExitStatus, 0) << r.Error;
+  EXPECT_TRUE(released);
+  EXPECT_EQ(key, '4');
 }
 
 TEST_F(ScriptRun, NoMouseMeansTheResetFindsNoDriver) {
@@ -441,6 +490,10 @@ TEST_F(ScriptRun, EachRunStartsFromFreshState) {
 TEST_F(ScriptRun, ToolOptionsAndStatuses) {
   WriteFileBytes("ok.txt", "key ENTER\n");
   WriteFileBytes("bad.txt", "key ENTER\nkey NOPE\n");
+  std::filesystem::create_directory("folder");
+  std::string big;
+  while (big.size() <= ScriptMaxBytes) big += "key ESC\n";
+  WriteFileBytes("big.txt", big);
   struct Case {
     std::string args;
     int status;
@@ -453,6 +506,9 @@ TEST_F(ScriptRun, ToolOptionsAndStatuses) {
       {"missing.txt", 2, "cannot read"},
       {"bad.txt", 2, "bad.txt: line 2"},
       {"ok.txt other.txt", 2, "only one"},
+      {"folder", 2, "folder: is a folder"},
+      {"big.txt", 2, "big.txt: longer than"},
+      {"/dev/zero", 2, "longer than"},
   };
   for (const Case& c : cases) {
     int status = -1;

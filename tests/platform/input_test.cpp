@@ -94,10 +94,6 @@ TEST_F(Input, DrawingOrInputBetweenPollsIsNotIdle) {
   } cases[] = {
       {"draws", [](int i) { EgaWriteByte(0, static_cast<uint8_t>(i)); }},
       {"mouse moves", [](int i) { MouseDriverMotion(i % 2, 0); }},
-      {"key waits unread",
-       [](int i) {
-         if (i == 0) KeyboardPush('x', 0);
-       }},
   };
   for (const Case& c : cases) {
     PlatformReset();
@@ -109,6 +105,24 @@ TEST_F(Input, DrawingOrInputBetweenPollsIsNotIdle) {
     }
     EXPECT_EQ(host.waits, 0) << c.what;
   }
+}
+
+// The wait for a button to come up reads no keys: a key that arrives meanwhile must not keep it
+// from blocking, and the release that ends it still comes through.
+TEST_F(Input, ButtonHeldWhileAKeyWaitsStillBlocks) {
+  MouseDriverButtons(1);
+  KeyboardPush('4', 5);
+  MouseRegs r;
+  int polls = 0;
+  host.on_wait = [&] { MouseDriverButtons(0); };
+  do {
+    Mouse(3, 0, 0, &r);
+    ++polls;
+  } while ((r.bx & 1) && polls < 1000);
+  EXPECT_EQ(host.waits, 1);
+  EXPECT_LT(polls, 30);
+  EXPECT_EQ(r.bx, 0);
+  EXPECT_EQ(ReadKey(), '4');  // the key is still there for the loop that reads keys
 }
 
 TEST_F(Input, ReadKeyWithNothingWaitingBlocksAtOnce) {

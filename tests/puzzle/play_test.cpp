@@ -361,4 +361,30 @@ TEST(PlaySolve, FanfareWithAMouseToo) {
   EXPECT_EQ(lines, 60);
 }
 
+// The host is told when the board becomes solved and when it no longer is: a swap away, a new
+// level; a swap of a cell with itself on the finished board or a menu closed unused leave it.
+TEST(PlaySolve, HostHearsSolvedUntilTheNextSwapOrLevel) {
+  auto states = [](const ScriptResult& r) {
+    std::istringstream in(r.Solved);
+    std::vector<int> s;
+    long ms;
+    int v;
+    while (in >> ms >> v) s.push_back(v);
+    return s;
+  };
+  PlayRun run;
+  run.solved = true;
+  const std::string away = "key ENTER\nkey RIGHT\nkey ENTER\n";  // (0, 0) and (1, 0) swap
+  const std::string back = "key ENTER\nkey LEFT\nkey ENTER\n";
+  ScriptResult r = RunPlay(run, away + back + "key ENTER\nkey ENTER\nkey ESC\nkey ESC\n" + away);
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_EQ(states(r), (std::vector<int>{1, 0}));
+  EXPECT_EQ(TonesPlayed(r.Tones).size(), 60u);  // the fanfare twice, the note once
+
+  r = RunPlay(run, "key ENTER\nkey ENTER\nkey ESC\nkey F3\ntype 2\nkey ENTER\n");
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_EQ(states(r), (std::vector<int>{1, 0}));
+  EXPECT_EQ(Game.PieceCount, 70);
+}
+
 }  // namespace

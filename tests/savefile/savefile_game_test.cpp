@@ -282,6 +282,38 @@ TEST_F(SaveGame, ASavedPuzzleWhosePictureIsGoneKeepsTheMenuUntilAPictureIsChosen
   EXPECT_EQ(Game.PieceCount, 40);
 }
 
+TEST_F(SaveGame, ASavedAliasOpensItsOwnPictureOrNone) {
+  const std::string load = "key ENTER\nkey F3\ntype 5\nkey ENTER\nsnap loaded.png\n";
+  fs::remove("BILD.PCX");
+  WriteTestFile("MyHolidayB.pcx", PcxBytes(Colourful()));
+  ASSERT_EQ(RunGame(TitleToLevel(1) + SaveFromPlay + QuitFromMenu, KeysOnly()).ExitStatus, 0);
+  std::vector<int16_t> numbers = BoardNumbers();
+  ASSERT_EQ(SaveFileLines()[0], "MY~T8FYG");
+  // Another picture of the same prefix, listed before it: the puzzle still comes back on its own.
+  WriteTestFile("MyHolidayA.pcx", PcxBytes(DitheredPicture()));
+  ScriptResult r = RunGame(load, KeysOnly());
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_FALSE(Game.LoadFailed);
+  EXPECT_EQ(BoardNumbers(), numbers);
+  EXPECT_TRUE(BoardShowsItsNumbers(Colourful()));
+
+  // Two names whose aliases collide: the saved alias opens neither, with the missing-picture
+  // message, rather than the wrong one.
+  fs::remove("MyHolidayA.pcx");
+  fs::remove("MyHolidayB.pcx");
+  WriteTestFile("Holiday 8145.pcx", PcxBytes(Colourful()));
+  ASSERT_EQ(RunGame(TitleToLevel(1) + SaveFromPlay + QuitFromMenu, KeysOnly()).ExitStatus, 0);
+  ASSERT_EQ(SaveFileLines()[0], "HO~SGGOO");
+  WriteTestFile("Holiday 8868.pcx", PcxBytes(DitheredPicture()));
+  r = RunGame(load + "key ENTER\n", KeysOnly());
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_TRUE(Game.LoadFailed);
+  EXPECT_FALSE(Game.PictureLoaded);
+  const ScriptSnap* message = SnapNamed(r, "loaded.png");
+  ASSERT_TRUE(message);
+  EXPECT_TRUE(MessageShown(*message, "    Bilden HO~SGGOO finns ej!", Enter()));
+}
+
 TEST_F(SaveGame, AFailedSaveKeepsTheOldFileByteForByte) {
   ASSERT_EQ(RunGame(TitleToLevel(1) + SaveFromPlay + QuitFromMenu, KeysOnly()).ExitStatus, 0);
   const std::string old = ReadFileBytes("MIRAKO.SAV");

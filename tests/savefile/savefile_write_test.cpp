@@ -1,7 +1,9 @@
 // The file layer under SavePuzzle: replacing MIRAKO.SAV only once the new one is complete.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "platform/files.hpp"
@@ -27,6 +29,53 @@ TEST_F(SaveFileWrite, NeverWritesThroughALinkLeftUnderTheTemporaryName) {
   EXPECT_EQ(ReadFileBytes("elsewhere/victim"), "keep");
   EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), "new");
   EXPECT_FALSE(fs::exists(fs::symlink_status("MIRAKO.SAV.$$$")));
+}
+
+TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
+  // Whatever is left under the temporary name; the first ones cannot be removed.
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    bool stays;  // what cannot be removed is left alone
+  };
+  fs::create_directory("elsewhere");
+  const Case cases[] = {
+      {"directory with a file in it",
+       [] {
+         fs::create_directory("MIRAKO.SAV.$$$");
+         WriteFileBytes("MIRAKO.SAV.$$$/inside", "keep");
+       },
+       true},
+      {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false},
+      {"FIFO", [] { ASSERT_EQ(::mkfifo("MIRAKO.SAV.$$$", 0600), 0); }, false},
+      {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
+       false},
+      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false},
+      {"read-only file",
+       [] {
+         WriteFileBytes("MIRAKO.SAV.$$$", "half");
+         fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_read);
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteFileBytes("MIRAKO.SAV", "old");
+    c.make();
+    ASSERT_TRUE(WriteFileAtomic("MIRAKO.SAV", "new"));
+    EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), "new");
+    ASSERT_TRUE(WriteFileAtomic("MIRAKO.SAV", "newer"));  // and the next save too
+    EXPECT_EQ(ReadFileBytes("MIRAKO.SAV"), "newer");
+    EXPECT_TRUE(fs::is_empty("elsewhere"));
+    size_t temporaries = 0;
+    for (const auto& e : fs::directory_iterator("."))
+      if (e.path().filename().string().find("$$$") != std::string::npos) ++temporaries;
+    EXPECT_EQ(temporaries, c.stays ? 1u : 0u);
+    if (c.stays) {
+      EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      fs::remove_all("MIRAKO.SAV.$$$");
+    }
+  }
 }
 
 TEST_F(SaveFileWrite, ReplacesTheFileWhateverItsCase) {

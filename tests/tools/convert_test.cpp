@@ -173,11 +173,6 @@ TEST_F(ConvertTest, ReadsEveryPromisedFormat) {
     ASSERT_EQ(LoadImageFile(c.Name, image), "");
     ASSERT_EQ(image.Width, 96);
     ASSERT_EQ(image.Height, 40);
-    int64_t w = 0, h = 0;
-    std::string head = ReadFileBytes(c.Name);
-    EXPECT_TRUE(SniffImageSize(reinterpret_cast<const uint8_t*>(head.data()), head.size(), w, h));
-    EXPECT_EQ(w, 96);
-    EXPECT_EQ(h, 40);
     // Lossless files give back the pixels written; every file decodes as ImageMagick decodes it.
     std::string peer = RunCommand(std::string("convert ") + c.Name + " -depth 8 rgb:-", &status);
     ASSERT_EQ(status, 0);

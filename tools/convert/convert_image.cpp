@@ -69,85 +69,6 @@ const EgaColours& Colours() {
 }
 
 // ---------------------------------------------------------------------------------------------
-// Resampling: separable, a windowed sinc when shrinking (widened by the scale, so every source
-// pixel counts) and a Mitchell cubic when enlarging.
-
-double Sinc(double x) {
-  if (std::fabs(x) < 1e-9) return 1.0;
-  x *= M_PI;
-  return std::sin(x) / x;
-}
-double Lanczos3(double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0; }
-double Mitchell(double x) {
-  constexpr double B = 1.0 / 3.0, C = 1.0 / 3.0;
-  x = std::fabs(x);
-  if (x < 1.0)
-    return ((12 - 9 * B - 6 * C) * x * x * x + (-18 + 12 * B + 6 * C) * x * x + (6 - 2 * B)) / 6.0;
-  if (x < 2.0)
-    return ((-B - 6 * C) * x * x * x + (6 * B + 30 * C) * x * x + (-12 * B - 48 * C) * x +
-            (8 * B + 24 * C)) /
-           6.0;
-  return 0.0;
-}
-
-// For each output sample: the first source index and its run of weights.
-struct Taps {
-  std::vector<int> First;
-  std::vector<int> Count;
-  std::vector<int> Offset;
-  std::vector<float> Weights;
-  int Lowest = 0, Highest = -1;  // source range actually read
-};
-
-// Output sample i covers source [start + i * step, start + (i + 1) * step]. Taps outside the
-// source clamp to the edge pixel (edge) or count as black (letterbox).
-Taps MakeTaps(int outCount, int srcCount, double start, double step, bool blackOutside) {
-  Taps taps;
-  double widen = std::max(1.0, step);
-  bool shrink = step > 1.0;
-  double radius = (shrink ? 3.0 : 2.0) * widen;
-  taps.Lowest = srcCount;
-  for (int i = 0; i < outCount; ++i) {
-    double centre = start + (i + 0.5) * step;
-    int lo = static_cast<int>(std::floor(centre - radius));
-    int hi = static_cast<int>(std::ceil(centre + radius));
-    std::vector<double> w(static_cast<size_t>(hi - lo + 1));
-    double sum = 0;
-    for (int k = lo; k <= hi; ++k) {
-      double x = (k + 0.5 - centre) / widen;
-      double v = shrink ? Lanczos3(x) : Mitchell(x);
-      w[static_cast<size_t>(k - lo)] = v;
-      sum += v;
-    }
-    // Fold onto the source range.
-    int first = std::clamp(lo, 0, srcCount - 1);
-    int last = std::clamp(hi, 0, srcCount - 1);
-    std::vector<double> folded(static_cast<size_t>(last - first + 1), 0.0);
-    for (int k = lo; k <= hi; ++k) {
-      double v = sum != 0 ? w[static_cast<size_t>(k - lo)] / sum : 0;
-      if (k < 0 || k >= srcCount) {
-        if (blackOutside) continue;
-      }
-      folded[static_cast<size_t>(std::clamp(k, 0, srcCount - 1) - first)] += v;
-    }
-    // Trim zero ends so fully black outputs read nothing.
-    int a = 0, b = static_cast<int>(folded.size()) - 1;
-    while (a <= b && folded[static_cast<size_t>(a)] == 0) ++a;
-    while (b >= a && folded[static_cast<size_t>(b)] == 0) --b;
-    taps.First.push_back(first + a);
-    taps.Count.push_back(b >= a ? b - a + 1 : 0);
-    taps.Offset.push_back(static_cast<int>(taps.Weights.size()));
-    for (int k = a; k <= b; ++k)
-      taps.Weights.push_back(static_cast<float>(folded[static_cast<size_t>(k)]));
-    if (b >= a) {
-      taps.Lowest = std::min(taps.Lowest, first + a);
-      taps.Highest = std::max(taps.Highest, first + b);
-    }
-  }
-  return taps;
-}
-
-// ---------------------------------------------------------------------------------------------
 // Dithering
 
 struct PaletteColours {
@@ -384,69 +305,6 @@ float LinearToSrgb(float linear) {
   return s * 255.0f;
 }
 
-std::vector<float> ResampleToEga(const RgbImage& source, ConvertFitMode fit) {
-  std::vector<float> out(static_cast<size_t>(N) * 3, 0.0f);
-  const float* lut = Tables().ToLinear;
-  const int sw = source.Width, sh = source.Height;
-  if (sw <= 0 || sh <= 0 || source.Pixels.size() < static_cast<size_t>(sw) * sh * 3) return out;
-  if (sw == W && sh == H) {
-    for (size_t i = 0; i < out.size(); ++i) out[i] = lut[source.Pixels[i]];
-    return out;
-  }
-  // The 640 x 350 screen is 4:3 on the monitor; pick the 4:3 region of the source it shows.
-  double aspect = static_cast<double>(sw) / sh;
-  bool wide = aspect > 4.0 / 3.0;
-  bool letterbox = fit == ConvertFitMode::Fit;
-  double rw, rh;
-  if (wide != letterbox) {  // fill a wide picture, or fit a tall one: the height sets the region
-    rh = sh;
-    rw = sh * 4.0 / 3.0;
-  } else {
-    rw = sw;
-    rh = sw * 3.0 / 4.0;
-  }
-  double rx = (sw - rw) / 2, ry = (sh - rh) / 2;
-  Taps tx = MakeTaps(W, sw, rx, rw / W, letterbox);
-  Taps ty = MakeTaps(H, sh, ry, rh / H, letterbox);
-  if (tx.Highest < tx.Lowest || ty.Highest < ty.Lowest) return out;
-
-  // Horizontal pass over the rows the vertical pass reads.
-  int rows = ty.Highest - ty.Lowest + 1;
-  std::vector<float> mid(static_cast<size_t>(rows) * W * 3);
-  std::vector<float> line(static_cast<size_t>(sw) * 3);
-  for (int y = ty.Lowest; y <= ty.Highest; ++y) {
-    const uint8_t* src = &source.Pixels[static_cast<size_t>(y) * sw * 3];
-    for (int i = tx.Lowest * 3; i < (tx.Highest + 1) * 3; ++i)
-      line[static_cast<size_t>(i)] = lut[src[i]];
-    float* dst = &mid[static_cast<size_t>(y - ty.Lowest) * W * 3];
-    for (int x = 0; x < W; ++x) {
-      const float* wts = &tx.Weights[static_cast<size_t>(tx.Offset[x])];
-      const float* s = &line[static_cast<size_t>(tx.First[x]) * 3];
-      float r = 0, g = 0, b = 0;
-      for (int k = 0; k < tx.Count[x]; ++k) {
-        r += wts[k] * s[k * 3];
-        g += wts[k] * s[k * 3 + 1];
-        b += wts[k] * s[k * 3 + 2];
-      }
-      dst[x * 3] = r;
-      dst[x * 3 + 1] = g;
-      dst[x * 3 + 2] = b;
-    }
-  }
-  // Vertical pass.
-  for (int y = 0; y < H; ++y) {
-    float* dst = &out[static_cast<size_t>(y) * W * 3];
-    const float* wts = &ty.Weights[static_cast<size_t>(ty.Offset[y])];
-    for (int k = 0; k < ty.Count[y]; ++k) {
-      const float* s = &mid[static_cast<size_t>(ty.First[y] + k - ty.Lowest) * W * 3];
-      float wk = wts[k];
-      for (int i = 0; i < W * 3; ++i) dst[i] += wk * s[i];
-    }
-    for (int i = 0; i < W * 3; ++i) dst[i] = std::clamp(dst[i], 0.0f, 1.0f);
-  }
-  return out;
-}
-
 void DitherToPalette(const float* linear, const uint8_t palette[16], ConvertDither dither,
                      uint8_t* indices) {
   DitherRegion(linear, W, W, H, PaletteOf(palette), dither, indices, W);
@@ -565,9 +423,12 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
 }
 
 EgaImage ConvertToEga(const RgbImage& source, const ConvertOptions& options) {
+  return ConvertLinearToEga(ResampleToEga(source, options.Fit), options);
+}
+
+EgaImage ConvertLinearToEga(const std::vector<float>& linear, const ConvertOptions& options) {
   EgaImage image;
   image.Indices.assign(N, 0);
-  std::vector<float> linear = ResampleToEga(source, options.Fit);
   if (options.Format == ConvertFormat::Scr)
     ChoosePalette(linear.data(), options.Dither, image.Palette);
   else

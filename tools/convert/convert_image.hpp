@@ -48,6 +48,8 @@ double DitheredError(const float* linear, const uint8_t palette[16], const uint8
 
 // The whole conversion, and the file bytes of either format.
 EgaImage ConvertToEga(const RgbImage& source, const ConvertOptions& options);
+// The same from the resampled picture (640 x 350 x 3 linear-light floats).
+EgaImage ConvertLinearToEga(const std::vector<float>& linear, const ConvertOptions& options);
 std::vector<uint8_t> EncodeEgaImage(const EgaImage& image, ConvertFormat format);
 
 // "holiday photo.jpg" -> "HOLIDAY_.PCX": the stem upper-cased and cut to 8 characters, with

@@ -156,13 +156,13 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& err) {
     return 1;
   }
 
-  RgbImage image;
-  std::string why = LoadImageFile(input, image);
+  std::vector<float> linear;
+  std::string why = LoadImageForEga(input, options.Fit, linear);
   if (!why.empty()) {
     err << "mirako-convert: " << input << ": " << why << "\n";
     return 1;
   }
-  EgaImage ega = ConvertToEga(image, options);
+  EgaImage ega = ConvertLinearToEga(linear, options);
   std::vector<uint8_t> bytes = EncodeEgaImage(ega, options.Format);
   if (bytes.empty()) {
     err << "mirako-convert: " << output << ": the picture could not be encoded\n";

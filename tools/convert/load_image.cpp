@@ -1,18 +1,39 @@
-// The size check reads the header itself so a small file claiming a huge picture is refused
-// before a decoder allocates for it.
+// Every decoder here learns the picture's real size from the file itself, wherever its header
+// lies, and refuses an oversized picture before asking for pixel memory. A file that ends early
+// is an error, never a half-grey picture.
 #include "load_image.hpp"
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <dlfcn.h>
 #include <fcntl.h>
+#include <jerror.h>
+#include <png.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstring>
-#include <vector>
+#include <memory>
+#include <type_traits>
+
+// jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+#include "platform/ega.hpp"
+#include "resample.hpp"
 
 namespace {
+
+const char kNotAPicture[] = "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TIFF)";
+const char kCutShort[] = "the file is cut short or damaged";
+
+// libjpeg holds the whole coefficient set of a progressive JPEG; more than this is refused.
+constexpr long kJpegMemoryLimit = 400L << 20;
 
 uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
 uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[1] << 8 | p[0]); }
@@ -20,192 +41,600 @@ uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 uint32_t Le32(const uint8_t* p) { return Le16(p + 2) << 16 | Le16(p); }
 uint32_t Le24(const uint8_t* p) { return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]); }
 
-bool SniffJpeg(const uint8_t* d, size_t n, int64_t& w, int64_t& h) {
-  size_t i = 2;
-  while (i + 4 <= n) {
-    if (d[i] != 0xFF) return false;
-    uint8_t m = d[i + 1];
-    if (m == 0xFF) {  // fill byte
-      ++i;
-      continue;
-    }
-    if (m == 0x01 || (m >= 0xD0 && m <= 0xD7)) {  // markers without a length
-      i += 2;
-      continue;
-    }
-    uint32_t len = Be16(d + i + 2);
-    if (len < 2) return false;
-    bool sof = m >= 0xC0 && m <= 0xCF && m != 0xC4 && m != 0xC8 && m != 0xCC;
-    if (sof) {
-      if (i + 9 > n) return false;
-      h = Be16(d + i + 5);
-      w = Be16(d + i + 7);
-      return true;
-    }
-    if (m == 0xD9 || m == 0xDA) return false;  // end of image or scan before any frame header
-    i += 2 + len;
-  }
-  return false;
+std::string CheckSize(int64_t w, int64_t h) {
+  if (w <= 0 || h <= 0) return "the picture has no pixels";
+  if (w > ConvertMaxSide || h > ConvertMaxSide || w * h > ConvertMaxPixels)
+    return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
+           std::to_string(ConvertMaxPixels / 1'000'000) + " megapixels and " +
+           std::to_string(ConvertMaxSide) + " a side are taken";
+  return {};
 }
 
-bool SniffTiff(const uint8_t* d, size_t n, int64_t& w, int64_t& h) {
-  bool le = d[0] == 'I';
-  auto u16 = [&](size_t at) { return le ? Le16(d + at) : Be16(d + at); };
-  auto u32 = [&](size_t at) { return le ? Le32(d + at) : Be32(d + at); };
-  size_t ifd = u32(4);
-  if (ifd + 2 > n) return false;
-  uint32_t count = u16(ifd);
-  bool haveW = false, haveH = false;
-  for (uint32_t e = 0; e < count; ++e) {
-    size_t at = ifd + 2 + static_cast<size_t>(e) * 12;
-    if (at + 12 > n) return false;
-    uint32_t tag = u16(at), type = u16(at + 2);
-    uint32_t value = type == 3 ? u16(at + 8) : type == 4 ? u32(at + 8) : 0;
-    if (tag == 256) {
-      w = value;
-      haveW = true;
-    } else if (tag == 257) {
-      h = value;
-      haveH = true;
-    }
-    if (haveW && haveH) return true;
+// Where decoded rows go: kept whole, or straight into the resampler.
+class RowTarget {
+ public:
+  virtual ~RowTarget() = default;
+  // JPEG can decode at n/8 of its size: the smallest n this target is content with.
+  virtual int ScaleEighths(int /*width*/, int /*height*/) const { return 8; }
+  virtual void Start(int width, int height) = 0;
+  // The rows wanted, once started; the decoder may skip the others.
+  virtual int FirstRow() const = 0;
+  virtual int LastRow() const = 0;
+  virtual void Row(int y, const uint8_t* rgb) = 0;
+};
+
+class WholeImage : public RowTarget {
+ public:
+  explicit WholeImage(RgbImage& image) : Image_(image) {}
+  void Start(int width, int height) override {
+    Image_.Width = width;
+    Image_.Height = height;
+    Image_.Pixels.assign(static_cast<size_t>(width) * height * 3, 0);
   }
-  return false;
+  int FirstRow() const override { return 0; }
+  int LastRow() const override { return Image_.Height - 1; }
+  void Row(int y, const uint8_t* rgb) override {
+    std::memcpy(&Image_.Pixels[static_cast<size_t>(y) * Image_.Width * 3], rgb,
+                static_cast<size_t>(Image_.Width) * 3);
+  }
+
+ private:
+  RgbImage& Image_;
+};
+
+class EgaTarget : public RowTarget {
+ public:
+  explicit EgaTarget(ConvertFitMode fit) : Fit_(fit) {}
+  // Decoding at a reduced scale costs nothing visible while the decoded picture keeps at least
+  // twice the screen's pixels each way across the part shown.
+  int ScaleEighths(int width, int height) const override {
+    double rw = width, rh = height;
+    bool wide = rw / rh > 4.0 / 3.0;
+    if (wide != (Fit_ == ConvertFitMode::Fit))
+      rw = rh * 4.0 / 3.0;
+    else
+      rh = rw * 3.0 / 4.0;
+    for (int n = 1; n < 8; ++n)
+      if (rw * n / 8 >= 2.0 * EgaWidth && rh * n / 8 >= 2.0 * EgaHeight) return n;
+    return 8;
+  }
+  void Start(int width, int height) override {
+    Resampler_ = std::make_unique<EgaResampler>(width, height, Fit_);
+  }
+  int FirstRow() const override { return Resampler_->FirstRow(); }
+  int LastRow() const override { return Resampler_->LastRow(); }
+  void Row(int y, const uint8_t* rgb) override { Resampler_->AddRow(y, rgb); }
+  std::vector<float> Finish() { return Resampler_->Finish(); }
+
+ private:
+  ConvertFitMode Fit_;
+  std::unique_ptr<EgaResampler> Resampler_;
+};
+
+// Transparent parts show the letterbox black.
+void RgbaToRgb(const uint8_t* rgba, int width, uint8_t* rgb) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t a = rgba[x * 4 + 3];
+    for (int c = 0; c < 3; ++c)
+      rgb[x * 3 + c] = static_cast<uint8_t>((rgba[x * 4 + c] * a + 127) / 255);
+  }
 }
 
-}  // namespace
+// ---------------------------------------------------------------------------------------------
+// JPEG
 
-bool SniffImageSize(const uint8_t* d, size_t n, int64_t& w, int64_t& h) {
-  if (n >= 24 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0 &&
-      std::memcmp(d + 12, "IHDR", 4) == 0) {
-    w = Be32(d + 16);
-    h = Be32(d + 20);
-    return true;
+struct JpegErrors {
+  jpeg_error_mgr Mgr;
+  jmp_buf Jump;
+  char Message[JMSG_LENGTH_MAX];
+  bool CutShort;
+};
+
+[[noreturn]] void JpegFail(j_common_ptr cinfo) {
+  auto* e = reinterpret_cast<JpegErrors*>(cinfo->err);
+  cinfo->err->format_message(cinfo, e->Message);
+  std::longjmp(e->Jump, 1);
+}
+
+// Warnings pass, except those that mean the data ran out: the rest of the picture would be grey.
+void JpegMessage(j_common_ptr cinfo, int level) {
+  if (level >= 0) return;
+  int code = cinfo->err->msg_code;
+  if (code == JWRN_JPEG_EOF || code == JWRN_HIT_MARKER) {
+    reinterpret_cast<JpegErrors*>(cinfo->err)->CutShort = true;
+    JpegFail(cinfo);
   }
-  if (n >= 10 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) {
-    w = Le16(d + 6);
-    h = Le16(d + 8);
-    return true;
+}
+
+// The whole file mapped in memory: libjpeg's fast entropy decoder runs only on a buffer that
+// holds the next few hundred bytes, which a small read buffer often does not.
+struct MappedFile {
+  void* Data = MAP_FAILED;
+  size_t Size = 0;
+  MappedFile(int fd, size_t size) : Size(size) {
+    if (size > 0) Data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (Data != MAP_FAILED) madvise(Data, size, MADV_SEQUENTIAL);
   }
-  if (n >= 26 && d[0] == 'B' && d[1] == 'M') {
-    uint32_t header = Le32(d + 14);
-    if (header == 12) {
-      w = Le16(d + 18);
-      h = Le16(d + 20);
+  ~MappedFile() {
+    if (Data != MAP_FAILED) munmap(Data, Size);
+  }
+  MappedFile(const MappedFile&) = delete;
+  MappedFile& operator=(const MappedFile&) = delete;
+};
+
+std::string DecodeJpeg(FILE* f, int fd, size_t size, RowTarget& target) {
+  MappedFile mapped(fd, size);
+  jpeg_decompress_struct cinfo;
+  JpegErrors errors;
+  cinfo.err = jpeg_std_error(&errors.Mgr);
+  errors.Mgr.error_exit = JpegFail;
+  errors.Mgr.emit_message = JpegMessage;
+  errors.CutShort = false;
+  errors.Message[0] = '\0';
+  std::string why;  // set only before a longjmp can happen or after the last one
+  if (setjmp(errors.Jump)) {
+    jpeg_destroy_decompress(&cinfo);
+    if (errors.CutShort) return std::string(kCutShort) + " (" + errors.Message + ")";
+    return std::string("cannot decode the JPEG: ") + errors.Message;
+  }
+  jpeg_create_decompress(&cinfo);
+  cinfo.mem->max_memory_to_use = kJpegMemoryLimit;
+  if (mapped.Data != MAP_FAILED)
+    jpeg_mem_src(&cinfo, static_cast<const unsigned char*>(mapped.Data), mapped.Size);
+  else
+    jpeg_stdio_src(&cinfo, f);
+  // The frame header is found wherever it lies: libjpeg reads marker by marker up to it.
+  jpeg_read_header(&cinfo, TRUE);
+  why = CheckSize(cinfo.image_width, cinfo.image_height);
+  if (!why.empty()) {
+    jpeg_destroy_decompress(&cinfo);
+    return why;
+  }
+  bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
+  bool inverted = cmyk && cinfo.saw_Adobe_marker;  // Adobe's CMYK files store 255 - value
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  cinfo.scale_num =
+      static_cast<unsigned>(target.ScaleEighths(cinfo.image_width, cinfo.image_height));
+  cinfo.scale_denom = 8;
+  jpeg_start_decompress(&cinfo);
+  int width = static_cast<int>(cinfo.output_width), height = static_cast<int>(cinfo.output_height);
+  target.Start(width, height);
+  int rows = std::max(1, cinfo.rec_outbuf_height);
+  JSAMPARRAY buffer = (*cinfo.mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE,
+      static_cast<JDIMENSION>(width * cinfo.output_components), static_cast<JDIMENSION>(rows));
+  JSAMPARRAY rgbRow = (*cinfo.mem->alloc_sarray)(
+      reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, static_cast<JDIMENSION>(width * 3), 1);
+  int first = target.FirstRow(), last = target.LastRow();
+  // Rows the picture does not show are skipped (entropy-decoded only, so damage still shows).
+  if (first > 0) jpeg_skip_scanlines(&cinfo, static_cast<JDIMENSION>(first));
+  while (cinfo.output_scanline < cinfo.output_height &&
+         static_cast<int>(cinfo.output_scanline) <= last) {
+    int y0 = static_cast<int>(cinfo.output_scanline);
+    int got = static_cast<int>(jpeg_read_scanlines(&cinfo, buffer, static_cast<JDIMENSION>(rows)));
+    for (int i = 0; i < got; ++i) {
+      const uint8_t* row = buffer[i];
+      if (cmyk) {
+        uint8_t* out = rgbRow[0];
+        for (int x = 0; x < width; ++x) {
+          const uint8_t* p = row + x * 4;
+          uint32_t k = inverted ? p[3] : 255u - p[3];
+          for (int c = 0; c < 3; ++c) {
+            uint32_t v = inverted ? p[c] : 255u - p[c];
+            out[x * 3 + c] = static_cast<uint8_t>((v * k + 127) / 255);
+          }
+        }
+        row = out;
+      }
+      target.Row(y0 + i, row);
+    }
+  }
+  if (cinfo.output_scanline < cinfo.output_height)
+    jpeg_skip_scanlines(&cinfo, cinfo.output_height - cinfo.output_scanline);
+  jpeg_finish_decompress(&cinfo);
+  jpeg_destroy_decompress(&cinfo);
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// PNG
+
+struct PngState {
+  std::string Message;
+  std::vector<uint8_t> Frame, Row, Rgb;  // the whole frame only for interlaced files
+};
+
+[[noreturn]] void PngFail(png_structp png, png_const_charp message) {
+  static_cast<PngState*>(png_get_error_ptr(png))->Message = message;
+  png_longjmp(png, 1);
+}
+void PngWarn(png_structp, png_const_charp) {}
+
+std::string DecodePng(FILE* f, RowTarget& target) {
+  PngState state;
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &state, PngFail, PngWarn);
+  if (png == nullptr) return "cannot decode the PNG: out of memory";
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return "cannot decode the PNG: out of memory";
+  }
+  PngState* s = &state;
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    const std::string& m = s->Message;
+    if (m.find("Read Error") != std::string::npos || m.find("Not enough") != std::string::npos ||
+        m.find("CRC") != std::string::npos || m.find("truncated") != std::string::npos)
+      return std::string(kCutShort) + " (" + m + ")";
+    return "cannot decode the PNG: " + m;
+  }
+  // The size comes first in every PNG; the caller has checked it. These bound what libpng may
+  // take for text and colour-profile chunks.
+  png_set_user_limits(png, ConvertMaxSide, ConvertMaxSide);
+  png_set_chunk_malloc_max(png, 16u << 20);
+  png_init_io(png, f);
+  png_read_info(png, info);
+  int width = static_cast<int>(png_get_image_width(png, info));
+  int height = static_cast<int>(png_get_image_height(png, info));
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  int passes = png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  int channels = png_get_channels(png, info);
+  size_t rowBytes = png_get_rowbytes(png, info);
+  if ((channels != 3 && channels != 4) || rowBytes != static_cast<size_t>(width) * channels)
+    png_error(png, "unexpected pixel layout");
+  target.Start(width, height);
+  s->Rgb.resize(static_cast<size_t>(width) * 3);
+  auto emit = [&](int y, const uint8_t* row) {
+    if (channels == 4) {
+      RgbaToRgb(row, width, s->Rgb.data());
+      row = s->Rgb.data();
+    }
+    target.Row(y, row);
+  };
+  if (passes > 1) {
+    // Interlaced rows come in seven passes, so the frame is built whole first.
+    s->Frame.resize(rowBytes * static_cast<size_t>(height));
+    for (int p = 0; p < passes; ++p)
+      for (int y = 0; y < height; ++y) png_read_row(png, &s->Frame[rowBytes * y], nullptr);
+    for (int y = 0; y < height; ++y) emit(y, &s->Frame[rowBytes * y]);
+  } else {
+    s->Row.resize(rowBytes);
+    for (int y = 0; y < height; ++y) {
+      png_read_row(png, s->Row.data(), nullptr);
+      emit(y, s->Row.data());
+    }
+  }
+  png_read_end(png, nullptr);  // the end chunk must be there too
+  png_destroy_read_struct(&png, &info, nullptr);
+  return {};
+}
+
+// ---------------------------------------------------------------------------------------------
+// The others: their sizes read from the file, then decoded whole by SDL2_image.
+
+// Reads exactly n bytes at offset, or fails.
+bool ReadAt(int fd, int64_t offset, void* into, size_t n) {
+  auto* p = static_cast<uint8_t*>(into);
+  while (n > 0) {
+    ssize_t got = pread(fd, p, n, offset);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    p += got;
+    n -= static_cast<size_t>(got);
+    offset += got;
+  }
+  return true;
+}
+
+std::string CheckBmp(const uint8_t* d, size_t n) {
+  if (n < 26) return kCutShort;
+  int64_t w, h;
+  if (Le32(d + 14) == 12) {
+    w = Le16(d + 18);
+    h = Le16(d + 20);
+  } else {
+    w = static_cast<int32_t>(Le32(d + 18));
+    h = static_cast<int32_t>(Le32(d + 22));
+  }
+  return CheckSize(w < 0 ? -w : w, h < 0 ? -h : h);
+}
+
+// Walks every block to the trailer: the screen and every frame are checked, and a file that
+// ends before its trailer is cut short.
+std::string CheckGif(FILE* f) {
+  uint8_t d[13];
+  if (std::fseek(f, 0, SEEK_SET) != 0 || std::fread(d, 1, 13, f) != 13) return kCutShort;
+  std::string why = CheckSize(Le16(d + 6), Le16(d + 8));
+  if (!why.empty()) return why;
+  auto skip = [&](long n) {
+    return std::fseek(f, n, SEEK_CUR) == 0;  // past the end shows as EOF on the next read
+  };
+  auto subBlocks = [&]() {
+    for (;;) {
+      int len = std::fgetc(f);
+      if (len == EOF) return false;
+      if (len == 0) return true;
+      if (!skip(len)) return false;
+    }
+  };
+  if ((d[10] & 0x80) && !skip(3L << ((d[10] & 7) + 1))) return kCutShort;
+  bool frame = false;
+  for (;;) {
+    int b = std::fgetc(f);
+    if (b == 0x3B) return frame ? "" : "the GIF holds no picture";
+    if (b == 0x21) {
+      if (std::fgetc(f) == EOF || !subBlocks()) return kCutShort;
+    } else if (b == 0x2C) {
+      uint8_t id[9];
+      if (std::fread(id, 1, 9, f) != 9) return kCutShort;
+      why = CheckSize(Le16(id + 4), Le16(id + 6));
+      if (!why.empty()) return why;
+      if ((id[8] & 0x80) && !skip(3L << ((id[8] & 7) + 1))) return kCutShort;
+      if (std::fgetc(f) == EOF || !subBlocks()) return kCutShort;
+      frame = true;
+    } else if (b == EOF) {
+      return kCutShort;
     } else {
-      w = static_cast<int32_t>(Le32(d + 18));
-      h = static_cast<int32_t>(Le32(d + 22));
+      return std::string(kCutShort) + " (unknown GIF block)";
     }
-    if (w < 0) w = -w;
-    if (h < 0) h = -h;
-    return true;
   }
-  if (n >= 4 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF) return SniffJpeg(d, n, w, h);
-  if (n >= 30 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0) {
-    if (std::memcmp(d + 12, "VP8 ", 4) == 0) {
-      w = Le16(d + 26) & 0x3FFF;
-      h = Le16(d + 28) & 0x3FFF;
-      return true;
-    }
-    if (std::memcmp(d + 12, "VP8L", 4) == 0) {
-      uint32_t bits = Le32(d + 21);
+}
+
+// The first directory, wherever it lies, is the one decoded.
+std::string CheckTiff(int fd, const uint8_t* d) {
+  bool le = d[0] == 'I';
+  auto u16 = [&](const uint8_t* p) { return le ? Le16(p) : Be16(p); };
+  auto u32 = [&](const uint8_t* p) { return le ? Le32(p) : Be32(p); };
+  if (u16(d + 2) != 42) return kNotAPicture;  // BigTIFF and the like
+  uint8_t countBytes[2];
+  int64_t ifd = u32(d + 4);
+  if (!ReadAt(fd, ifd, countBytes, 2)) return kCutShort;
+  uint32_t count = u16(countBytes);
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * 12);
+  if (!ReadAt(fd, ifd + 2, entries.data(), entries.size())) return kCutShort;
+  int64_t w = -1, h = -1, tileW = 0, tileH = 0, samples = 1;
+  for (uint32_t e = 0; e < count; ++e) {
+    const uint8_t* p = &entries[static_cast<size_t>(e) * 12];
+    uint32_t tag = u16(p), type = u16(p + 2);
+    int64_t value = type == 3 ? u16(p + 8) : type == 4 ? u32(p + 8) : -1;
+    if (tag == 256) w = value;
+    if (tag == 257) h = value;
+    if (tag == 277) samples = value;
+    if (tag == 322) tileW = value;
+    if (tag == 323) tileH = value;
+  }
+  std::string why = CheckSize(w, h);
+  if (!why.empty()) return why;
+  // Tiles and samples set the decoder's buffers too.
+  if (tileW < 0 || tileH < 0 || tileW > ((w + 15) & ~15) || tileH > ((h + 15) & ~15) ||
+      samples < 1 || samples > 8)
+    return std::string(kCutShort) + " (TIFF tiles or samples out of range)";
+  return {};
+}
+
+std::string CheckWebp(int fd, int64_t fileSize) {
+  uint8_t head[12];
+  if (!ReadAt(fd, 0, head, 12)) return kCutShort;
+  int64_t end = std::min<int64_t>(fileSize, 8 + static_cast<int64_t>(Le32(head + 4)));
+  bool any = false;
+  for (int64_t at = 12; at + 8 <= end;) {
+    uint8_t c[18] = {};
+    if (!ReadAt(fd, at, c, 8)) return kCutShort;
+    int64_t size = Le32(c + 4);
+    size_t want = static_cast<size_t>(std::min<int64_t>(size, 10));
+    if (!ReadAt(fd, at + 8, c + 8, want)) return kCutShort;
+    int64_t w = -1, h = -1;
+    if (std::memcmp(c, "VP8 ", 4) == 0 && size >= 10) {
+      w = Le16(c + 14) & 0x3FFF;
+      h = Le16(c + 16) & 0x3FFF;
+    } else if (std::memcmp(c, "VP8L", 4) == 0 && size >= 5) {
+      uint32_t bits = Le32(c + 9);
       w = (bits & 0x3FFF) + 1;
       h = ((bits >> 14) & 0x3FFF) + 1;
-      return true;
+    } else if (std::memcmp(c, "VP8X", 4) == 0 && size >= 10) {
+      w = static_cast<int64_t>(Le24(c + 12)) + 1;
+      h = static_cast<int64_t>(Le24(c + 15)) + 1;
     }
-    if (std::memcmp(d + 12, "VP8X", 4) == 0) {
-      w = static_cast<int64_t>(Le24(d + 24)) + 1;
-      h = static_cast<int64_t>(Le24(d + 27)) + 1;
-      return true;
+    if (w >= 0) {
+      std::string why = CheckSize(w, h);
+      if (!why.empty()) return why;
+      any = true;
     }
-    return false;
+    at += 8 + size + (size & 1);
   }
-  if (n >= 8 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0))
-    return SniffTiff(d, n, w, h);
-  return false;
+  return any ? "" : kCutShort;
 }
 
-std::string LoadImageFile(const std::string& path, RgbImage& image) {
-  FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) return std::string("cannot open: ") + std::strerror(errno);
-  std::vector<uint8_t> head(256 * 1024);
-  size_t got = std::fread(head.data(), 1, head.size(), f);
-  bool readError = std::ferror(f) != 0;
-  std::fclose(f);
-  if (readError) return "cannot read the file";
-  if (got == 0) return "the file is empty";
+// SDL2_image and SDL2 bring some sixty libraries with them; they are loaded only when a file
+// needs them, so the common JPEG and PNG conversions start without them.
+struct SdlImageLibrary {
+  int (*Init)(int) = nullptr;
+  SDL_Surface* (*LoadBmp)(SDL_RWops*) = nullptr;
+  SDL_Surface* (*LoadGif)(SDL_RWops*) = nullptr;
+  SDL_Surface* (*LoadTif)(SDL_RWops*) = nullptr;
+  SDL_Surface* (*LoadWebp)(SDL_RWops*) = nullptr;
+  SDL_RWops* (*RWFromFP)(FILE*, SDL_bool) = nullptr;
+  int (*RWclose)(SDL_RWops*) = nullptr;
+  void (*FreeSurface)(SDL_Surface*) = nullptr;
+  SDL_Surface* (*ConvertSurfaceFormat)(SDL_Surface*, Uint32, Uint32) = nullptr;
+  int (*ConvertPixels)(int, int, Uint32, const void*, int, Uint32, void*, int) = nullptr;
+  int (*GetColorKey)(SDL_Surface*, Uint32*) = nullptr;
+  int (*LockSurface)(SDL_Surface*) = nullptr;
+  void (*UnlockSurface)(SDL_Surface*) = nullptr;
+  const char* (*GetError)() = nullptr;
+  bool Loaded = false;
 
-  auto tooLarge = [](int64_t w, int64_t h) {
-    return "the picture is " + std::to_string(w) + " x " + std::to_string(h) + " pixels; at most " +
-           std::to_string(ConvertMaxSide) + " a side is taken";
-  };
-  int64_t w = 0, h = 0;
-  if (SniffImageSize(head.data(), got, w, h) && (w > ConvertMaxSide || h > ConvertMaxSide))
-    return tooLarge(w, h);
-
-  static bool initialised = false;
-  if (!initialised) {
-    IMG_Init(IMG_INIT_JPG | IMG_INIT_PNG | IMG_INIT_TIF | IMG_INIT_WEBP);
-    initialised = true;
+  SdlImageLibrary() {
+    void* lib = dlopen(MIRAKO_SDL_IMAGE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return;
+    // The library's own dependencies (SDL2 itself) are searched through its handle too.
+    auto get = [&](auto& fn, const char* name) {
+      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
+      return fn != nullptr;
+    };
+    Loaded = get(Init, "IMG_Init") && get(LoadBmp, "IMG_LoadBMP_RW") &&
+             get(LoadGif, "IMG_LoadGIF_RW") && get(LoadTif, "IMG_LoadTIF_RW") &&
+             get(LoadWebp, "IMG_LoadWEBP_RW") && get(RWFromFP, "SDL_RWFromFP") &&
+             get(RWclose, "SDL_RWclose") && get(FreeSurface, "SDL_FreeSurface") &&
+             get(ConvertSurfaceFormat, "SDL_ConvertSurfaceFormat") &&
+             get(ConvertPixels, "SDL_ConvertPixels") && get(GetColorKey, "SDL_GetColorKey") &&
+             get(LockSurface, "SDL_LockSurface") && get(UnlockSurface, "SDL_UnlockSurface") &&
+             get(GetError, "SDL_GetError");
+    if (Loaded) Init(IMG_INIT_TIF | IMG_INIT_WEBP);
   }
-  // The codec libraries print their own warnings (colour profiles, stray bytes) on stderr; the
-  // tool reports in one line of its own, so they are silenced while decoding.
+};
+
+// SDL2_image decodes the frame whole; it is handed on a row at a time.
+enum class SdlFormat { Bmp, Gif, Tiff, Webp };
+
+std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
+  static const SdlImageLibrary sdl;
+  if (!sdl.Loaded)
+    return std::string("BMP, GIF, TIFF and WebP need SDL2_image (") + MIRAKO_SDL_IMAGE_LIBRARY +
+           "), which could not be loaded";
+  std::rewind(f);
+  SDL_RWops* rw = sdl.RWFromFP(f, SDL_FALSE);
+  if (rw == nullptr) return std::string("cannot read the file: ") + sdl.GetError();
+  // The codec libraries print their own warnings on stderr; the tool reports in one line of its
+  // own, so they are silenced while decoding.
   std::fflush(stderr);
   int savedErr = dup(2);
-  int devNull = open("/dev/null", O_WRONLY);
+  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
   if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
-  SDL_Surface* loaded = IMG_Load(path.c_str());
+  // The decoder for the format checked, never one guessed from the contents.
+  SDL_Surface* loaded = type == SdlFormat::Bmp    ? sdl.LoadBmp(rw)
+                        : type == SdlFormat::Gif  ? sdl.LoadGif(rw)
+                        : type == SdlFormat::Tiff ? sdl.LoadTif(rw)
+                                                  : sdl.LoadWebp(rw);
+  sdl.RWclose(rw);
   if (savedErr >= 0 && devNull >= 0) dup2(savedErr, 2);
   if (savedErr >= 0) close(savedErr);
   if (devNull >= 0) close(devNull);
   if (loaded == nullptr) {
-    std::string why = IMG_GetError();
-    return "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TIFF)" +
-           (why.empty() ? "" : ": " + why);
+    std::string why = sdl.GetError();
+    return std::string(kNotAPicture) + (why.empty() ? "" : ": " + why);
   }
-  if (loaded->w > ConvertMaxSide || loaded->h > ConvertMaxSide) {
-    std::string message = tooLarge(loaded->w, loaded->h);
-    SDL_FreeSurface(loaded);
-    return message;
+  std::string why = CheckSize(loaded->w, loaded->h);  // the decoder's own word, once more
+  SDL_Surface* surface = loaded;
+  Uint32 format = loaded->format->format;
+  bool direct = format == SDL_PIXELFORMAT_RGB24 || format == SDL_PIXELFORMAT_INDEX8;
+  if (why.empty() && !direct && SDL_ISPIXELFORMAT_INDEXED(format)) {
+    surface = sdl.ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+    if (surface == nullptr) why = std::string("cannot convert the picture: ") + sdl.GetError();
+    format = SDL_PIXELFORMAT_RGBA32;
   }
-  if (loaded->format->format == SDL_PIXELFORMAT_RGB24 && loaded->w > 0 && loaded->h > 0) {
-    // Most photos decode to this already: copy straight, without a converted surface beside it.
-    image.Width = loaded->w;
-    image.Height = loaded->h;
-    image.Pixels.resize(static_cast<size_t>(loaded->w) * loaded->h * 3);
-    if (SDL_MUSTLOCK(loaded)) SDL_LockSurface(loaded);
-    for (int y = 0; y < loaded->h; ++y)
-      std::memcpy(
-          &image.Pixels[static_cast<size_t>(y) * loaded->w * 3],
-          static_cast<const uint8_t*>(loaded->pixels) + static_cast<size_t>(y) * loaded->pitch,
-          static_cast<size_t>(loaded->w) * 3);
-    if (SDL_MUSTLOCK(loaded)) SDL_UnlockSurface(loaded);
-    SDL_FreeSurface(loaded);
-    return {};
-  }
-  SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-  SDL_FreeSurface(loaded);
-  if (rgba == nullptr) return std::string("cannot convert the decoded picture: ") + SDL_GetError();
-  if (rgba->w <= 0 || rgba->h <= 0) {
-    SDL_FreeSurface(rgba);
-    return "the picture has no pixels";
-  }
-  image.Width = rgba->w;
-  image.Height = rgba->h;
-  image.Pixels.resize(static_cast<size_t>(rgba->w) * rgba->h * 3);
-  if (SDL_MUSTLOCK(rgba)) SDL_LockSurface(rgba);
-  for (int y = 0; y < rgba->h; ++y) {
-    const uint8_t* src =
-        static_cast<const uint8_t*>(rgba->pixels) + static_cast<size_t>(y) * rgba->pitch;
-    uint8_t* dst = &image.Pixels[static_cast<size_t>(y) * rgba->w * 3];
-    for (int x = 0; x < rgba->w; ++x) {
-      // Transparent parts show the letterbox black.
-      uint32_t a = src[x * 4 + 3];
-      for (int c = 0; c < 3; ++c)
-        dst[x * 3 + c] = static_cast<uint8_t>((src[x * 4 + c] * a + 127) / 255);
+  if (why.empty()) {
+    int w = surface->w, h = surface->h;
+    target.Start(w, h);
+    std::vector<uint8_t> rgba(static_cast<size_t>(w) * 4), rgb(static_cast<size_t>(w) * 3);
+    Uint32 key = 0;
+    bool keyed = format == SDL_PIXELFORMAT_INDEX8 && sdl.GetColorKey(surface, &key) == 0;
+    const SDL_Palette* palette = surface->format->palette;
+    if (SDL_MUSTLOCK(surface)) sdl.LockSurface(surface);
+    for (int y = target.FirstRow(); y <= target.LastRow() && why.empty(); ++y) {
+      const uint8_t* src =
+          static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+      const uint8_t* row = src;
+      if (format == SDL_PIXELFORMAT_INDEX8) {
+        for (int x = 0; x < w; ++x) {
+          SDL_Color c = {0, 0, 0, 255};
+          if (palette != nullptr && src[x] < palette->ncolors) c = palette->colors[src[x]];
+          if (keyed && src[x] == key) c = {0, 0, 0, 0};
+          rgba[static_cast<size_t>(x) * 4] = c.r;
+          rgba[static_cast<size_t>(x) * 4 + 1] = c.g;
+          rgba[static_cast<size_t>(x) * 4 + 2] = c.b;
+          rgba[static_cast<size_t>(x) * 4 + 3] = c.a;
+        }
+        RgbaToRgb(rgba.data(), w, rgb.data());
+        row = rgb.data();
+      } else if (format != SDL_PIXELFORMAT_RGB24) {
+        if (sdl.ConvertPixels(w, 1, format, src, surface->pitch, SDL_PIXELFORMAT_RGBA32,
+                              rgba.data(), w * 4) != 0) {
+          why = std::string("cannot convert the picture: ") + sdl.GetError();
+          break;
+        }
+        RgbaToRgb(rgba.data(), w, rgb.data());
+        row = rgb.data();
+      }
+      target.Row(y, row);
     }
+    if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
   }
-  if (SDL_MUSTLOCK(rgba)) SDL_UnlockSurface(rgba);
-  SDL_FreeSurface(rgba);
-  return {};
+  if (surface != loaded && surface != nullptr) sdl.FreeSurface(surface);
+  sdl.FreeSurface(loaded);
+  return why;
+}
+
+struct FileCloser {
+  void operator()(FILE* f) const { std::fclose(f); }
+};
+
+std::string Decode(const std::string& path, RowTarget& target) {
+  // Only a regular file is opened: a device or a pipe could block or have effects of its own.
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return std::string("cannot open: ") + std::strerror(errno);
+  if (!S_ISREG(st.st_mode)) return "not a regular file";
+  int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return std::string("cannot open: ") + std::strerror(errno);
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return "not a regular file";
+  }
+  std::unique_ptr<FILE, FileCloser> file(fdopen(fd, "rb"));
+  if (!file) {
+    close(fd);
+    return std::string("cannot open: ") + std::strerror(errno);
+  }
+  FILE* f = file.get();
+  uint8_t d[32] = {};
+  size_t n = std::fread(d, 1, sizeof d, f);
+  if (std::ferror(f)) return "cannot read the file";
+  if (n == 0) return "the file is empty";
+  std::rewind(f);
+
+  if (n >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF)
+    return DecodeJpeg(f, fd, static_cast<size_t>(st.st_size), target);
+  if (n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0) {
+    if (n < 24 || std::memcmp(d + 12, "IHDR", 4) != 0) return kCutShort;
+    std::string why = CheckSize(Be32(d + 16), Be32(d + 20));
+    return why.empty() ? DecodePng(f, target) : why;
+  }
+  std::string why;
+  SdlFormat type = SdlFormat::Bmp;
+  if (n >= 2 && d[0] == 'B' && d[1] == 'M') {
+    why = CheckBmp(d, n);
+    type = SdlFormat::Bmp;
+  } else if (n >= 6 && (std::memcmp(d, "GIF87a", 6) == 0 || std::memcmp(d, "GIF89a", 6) == 0)) {
+    why = CheckGif(f);
+    type = SdlFormat::Gif;
+  } else if (n >= 8 && (std::memcmp(d, "II*\0", 4) == 0 || std::memcmp(d, "MM\0*", 4) == 0)) {
+    why = CheckTiff(fd, d);
+    type = SdlFormat::Tiff;
+  } else if (n >= 12 && std::memcmp(d, "RIFF", 4) == 0 && std::memcmp(d + 8, "WEBP", 4) == 0) {
+    why = CheckWebp(fd, st.st_size);
+    type = SdlFormat::Webp;
+  } else {
+    return kNotAPicture;
+  }
+  return why.empty() ? DecodeWithSdl(f, type, target) : why;
+}
+
+}  // namespace
+
+std::string LoadImageFile(const std::string& path, RgbImage& image) {
+  WholeImage target(image);
+  std::string why = Decode(path, target);
+  if (!why.empty()) image = RgbImage{};
+  return why;
+}
+
+std::string LoadImageForEga(const std::string& path, ConvertFitMode fit,
+                            std::vector<float>& linear) {
+  EgaTarget target(fit);
+  std::string why = Decode(path, target);
+  if (why.empty()) linear = target.Finish();
+  return why;
 }

@@ -1,14 +1,23 @@
-// Decoding everyday image files through SDL2_image, with a size check before decoding.
+// Decoding everyday image files. The true picture size is read and checked before any pixel
+// memory is taken: JPEG and PNG through libjpeg and libpng, row by row (JPEG at a reduced scale
+// where the picture is far larger than the screen), BMP, GIF, TIFF and WebP through SDL2_image
+// once their real frame headers have been read. Anything else is refused.
 #pragma once
-#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "convert_image.hpp"
 
-// Reads the picture size from a PNG, GIF, BMP, JPEG, WebP or TIFF header held in data. False when
-// the header is not recognised or not complete in the bytes given.
-bool SniffImageSize(const uint8_t* data, size_t size, int64_t& width, int64_t& height);
+// Larger pictures are refused before decoding. JPEG and non-interlaced PNG hold only a few rows;
+// the other decoders hold the whole frame, at most 4 bytes a pixel.
+constexpr int64_t ConvertMaxPixels = 100'000'000;
 
-// Decodes path into image. Empty on success, otherwise the one-line reason.
+// Decodes path into image at full size. Empty on success, otherwise the one-line reason.
 std::string LoadImageFile(const std::string& path, RgbImage& image);
+
+// Decodes path straight into the 640 x 350 linear-light picture the converter works on (as
+// ResampleToEga would make it), without holding the whole decoded picture where the format
+// allows. Empty on success, otherwise the one-line reason.
+std::string LoadImageForEga(const std::string& path, ConvertFitMode fit,
+                            std::vector<float>& linear);

@@ -9,9 +9,9 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 
@@ -64,6 +64,39 @@ class Watchdog {
   std::thread thread_;
 };
 
+// A path as a message shows it: its end, when it is long, so that the message stays one short line.
+std::string Shown(const std::string& path) {
+  constexpr size_t Most = 60;
+  return path.size() <= Most ? path : "..." + path.substr(path.size() - Most);
+}
+
+// The script's bytes, read no further than the largest usable script (a device or a pipe may
+// never end).
+bool ReadScript(const std::string& path, std::string& text, std::string& why) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) {
+    why = "is a folder, not a script";
+    return false;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    why = "cannot read it";
+    return false;
+  }
+  text.resize(ScriptMaxBytes + 1);
+  in.read(text.data(), static_cast<std::streamsize>(text.size()));
+  if (in.bad()) {
+    why = "cannot read it";
+    return false;
+  }
+  text.resize(static_cast<size_t>(in.gcount()));
+  if (text.size() > ScriptMaxBytes) {
+    why = "longer than " + std::to_string(ScriptMaxBytes) + " bytes, too long for a script";
+    return false;
+  }
+  return true;
+}
+
 int Usage(const char* why) {
   std::fprintf(stderr,
                "mirako-script: %s\n"
@@ -96,11 +129,11 @@ int main(int argc, char** argv) {
     }
   }
   if (script_path.empty()) return Usage("no SCRIPT");
-  std::ifstream in(script_path, std::ios::binary);
-  if (!in) return Usage(("cannot read " + script_path).c_str());
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (in.bad()) return Usage(("cannot read " + script_path).c_str());
+  std::string text, why;
+  if (!ReadScript(script_path, text, why)) {
+    std::fprintf(stderr, "mirako-script: %s: %s\n", Shown(script_path).c_str(), why.c_str());
+    return 2;
+  }
 
   int64_t limit_s = 60;
   if (const char* env = std::getenv("MIRAKO_SCRIPT_WATCHDOG")) limit_s = std::atoll(env);
@@ -111,12 +144,12 @@ int main(int argc, char** argv) {
     NoteIdle();
     SetScriptIdleHook(NoteIdle);
     Watchdog watchdog(limit_s * 1000);
-    r = RunScript(text.str(), options);
+    r = RunScript(text, options);
     SetScriptIdleHook(nullptr);
   }
   std::fflush(stdout);
   if (r.ExitStatus != 0 && r.ExitStatus != 3 && !r.Error.empty()) {
-    std::string where = r.Error.rfind("line ", 0) == 0 ? script_path + ": " : "";
+    std::string where = r.Error.rfind("line ", 0) == 0 ? Shown(script_path) + ": " : "";
     std::fprintf(stderr, "mirako-script: %s%s\n", where.c_str(), r.Error.c_str());
   }
   return r.ExitStatus;

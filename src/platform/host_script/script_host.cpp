@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
-#include <sstream>
+#include <string_view>
 
 #include "frame/frame.hpp"
 #include "platform/cp437.hpp"
@@ -82,22 +82,62 @@ bool ParseButton(const std::string& s, uint16_t& bit) {
   return true;
 }
 
+// Blanks between words: what a text editor may leave in a line besides spaces and tabs.
+constexpr const char* Blanks = " \t\v\f\r";
+
+// The offending line as a message quotes it: printable ASCII only, and short.
+std::string Quoted(std::string_view text) {
+  constexpr size_t Shown = 40;
+  std::string out;
+  for (size_t i = 0; i < text.size() && i < Shown; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 32 && c < 127) {
+      out += static_cast<char>(c);
+    } else {
+      char hex[8];
+      std::snprintf(hex, sizeof hex, "\\x%02X", c);
+      out += hex;
+    }
+  }
+  if (text.size() > Shown) out += "...";
+  return out;
+}
+
 // Parses the whole script first, so that a bad line stops the run before the program starts.
-std::string Parse(const std::string& script, std::vector<Step>& steps) {
-  std::istringstream in(script);
-  std::string raw;
+std::string Parse(std::string_view script, std::vector<Step>& steps) {
+  if (script.size() > ScriptMaxBytes) {
+    return "the script is longer than " + std::to_string(ScriptMaxBytes) + " bytes";
+  }
   int line = 0;
-  while (std::getline(in, raw)) {
+  size_t at = 0;
+  while (at < script.size()) {
+    size_t end = script.find('\n', at);
+    if (end == std::string_view::npos) end = script.size();
+    std::string_view view = script.substr(at, end - at);
+    at = end + 1;
     ++line;
-    while (!raw.empty() && (raw.back() == '\r' || raw.back() == '\n')) raw.pop_back();
-    size_t first = raw.find_first_not_of(" \t");
+    auto fail = [&](const std::string& why, std::string_view text) {
+      std::string message = "line " + std::to_string(line) + ": " + why;
+      if (!text.empty()) message += ": " + Quoted(text);
+      return message;
+    };
+    if (view.size() > ScriptMaxLineBytes) {
+      return fail("longer than " + std::to_string(ScriptMaxLineBytes) + " bytes", view);
+    }
+    std::string raw(view);
+    while (!raw.empty() && raw.back() == '\r') raw.pop_back();
+    size_t first = raw.find_first_not_of(Blanks);
     if (first == std::string::npos || raw[first] == '#') continue;
-    std::istringstream words(raw);
+    if (raw.find('\0') != std::string::npos) return fail("NUL in the line", {});
     std::vector<std::string> w;
-    for (std::string t; words >> t;) w.push_back(t);
+    for (size_t from = first; from != std::string::npos;) {
+      size_t to = raw.find_first_of(Blanks, from);
+      w.emplace_back(raw.substr(from, to == std::string::npos ? to : to - from));
+      from = to == std::string::npos ? to : raw.find_first_not_of(Blanks, to);
+    }
     const std::string& cmd = w[0];
     auto bad = [&](const std::string& why) {
-      return "line " + std::to_string(line) + ": " + why + ": " + raw.substr(first);
+      return fail(why, std::string_view(raw).substr(first));
     };
     Step s{};
     s.line = line;
@@ -110,11 +150,10 @@ std::string Parse(const std::string& script, std::vector<Step>& steps) {
       s.count = static_cast<size_t>(count);
       steps.push_back(s);
     } else if (cmd == "type") {
-      size_t from = raw.find_first_not_of(" \t", first + 4);
+      size_t from = raw.find_first_not_of(Blanks, first + 4);
       if (from == std::string::npos) return bad("expected type TEXT");
       s.kind = Step::Text;
       s.text = Cp437(raw.substr(from));
-      if (s.text.find('\0') != std::string::npos) return bad("NUL in text");
       s.count = s.text.size();
       steps.push_back(s);
     } else if (cmd == "move") {
@@ -249,6 +288,10 @@ class ScriptHost : public Host {
     if (tones_) std::fputs(line.c_str(), tones_);
   }
 
+  void SetSolved(bool solved) override {
+    result_.Solved += std::to_string(result_.VirtualMs) + (solved ? " 1\n" : " 0\n");
+  }
+
   uint32_t TimeOfDayMs() override {
     return static_cast<uint32_t>((start_ms_ + result_.VirtualMs) % DayMs);
   }
@@ -335,7 +378,7 @@ bool ScriptKeyCode(const std::string& name, uint8_t& ch, uint8_t& scan) {
   return true;
 }
 
-std::string CheckScript(const std::string& script) {
+std::string CheckScript(std::string_view script) {
   std::vector<Step> steps;
   return Parse(script, steps);
 }

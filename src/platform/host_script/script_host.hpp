@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct ScriptOptions {
@@ -36,6 +37,7 @@ struct ScriptResult {
   int ExitStatus = 1;  // 0 ended by itself, 3 script ran out, 2 bad script, 4 hang, 1 other
   std::string Output;  // text-screen output, UTF-8
   std::string Tones;   // "<virtual ms> <Hz>" lines
+  std::string Solved;  // "<virtual ms> 1" when the board became solved, "<virtual ms> 0" no longer
   std::string Error;
   std::vector<ScriptSnap> Snaps;
   int HaltCode = -1;        // the code the program ended with (Halt), -1 if it did not halt
@@ -53,8 +55,13 @@ ScriptResult RunScript(const std::string& script, const ScriptOptions& options);
 ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::string& script,
                             const ScriptOptions& options);
 
-// Checks a script without running it: empty when usable, else the message naming the line.
-std::string CheckScript(const std::string& script);
+// Bounds on a script, so that its steps take memory in proportion to a sensible script.
+constexpr size_t ScriptMaxBytes = 1 << 20;
+constexpr size_t ScriptMaxLineBytes = 1024;
+
+// Checks a script without running it: empty when usable, else a one-line message naming the line
+// (the line itself quoted short, in printable characters).
+std::string CheckScript(std::string_view script);
 
 // PNG files: 0xRRGGBB pixels as RGB, or colour indices 0-15 with their 16-colour palette
 // (what a snap writes). False on a write error.

@@ -1,4 +1,5 @@
 // mirako: the game in a window. It takes no arguments and reads no configuration.
+#include <cstdio>
 #include <exception>
 
 #include "frame/frame.hpp"
@@ -17,5 +18,7 @@ int main(int, char**) {
     }
     SetHost(nullptr);
   }
+  // The game ends at once in a folder without pictures: say where they are to be had.
+  if (NoPictureFound()) std::fprintf(stderr, "%s\n", NoPicturesHint(MIRAKO_PICTURES_DIR).c_str());
   return code;
 }

@@ -3,7 +3,11 @@
 #include "platform/host_sdl/sdl_host.hpp"
 
 #include <algorithm>
+#include <cctype>
+#include <clocale>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
 #include <string>
 
 #include "platform/cp437.hpp"
@@ -146,8 +150,63 @@ SdlHost::~SdlHost() {
   SDL_Quit();
 }
 
+namespace {
+bool IsUtf8Locale(const char* name) {
+  std::string n = name ? name : "";
+  for (char& c : n) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return n.find("utf-8") != std::string::npos || n.find("utf8") != std::string::npos;
+}
+
+// SDL hands a title to X in the C library's character set, which is ASCII until a program
+// chooses one: letters beyond ASCII would be garbled, or dropped from the name window managers
+// show. A title of ASCII alone is left as it is, in the plain form every X client reads.
+void SetTitle(SDL_Window* window, const char* title) {
+  bool ascii = true;
+  for (const char* p = title; *p; ++p) ascii &= static_cast<unsigned char>(*p) < 0x80;
+  const char* now = std::setlocale(LC_CTYPE, nullptr);
+  std::string previous = now ? now : "C";
+  if (!ascii && !IsUtf8Locale(now)) {
+    if (!IsUtf8Locale(std::setlocale(LC_CTYPE, ""))) std::setlocale(LC_CTYPE, "C.UTF-8");
+  }
+  SDL_SetWindowTitle(window, title);
+  std::setlocale(LC_CTYPE, previous.c_str());
+}
+}  // namespace
+
+bool ScreenlessVideoDriver(const char* name) {
+  for (const char* s : {"offscreen", "dummy", "evdev"}) {
+    if (SDL_strcasecmp(name, s) == 0) return true;
+  }
+  return false;
+}
+
+std::string ScreenVideoDrivers() {
+  // Wayland can only be reached through the runtime folder (or a socket's full path); trying it
+  // without one only prints libwayland's complaint.
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  bool wayland_reachable = (runtime && *runtime) || (wayland && wayland[0] == '/');
+  std::string list;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i) {
+    const char* name = SDL_GetVideoDriver(i);
+    if (!name || ScreenlessVideoDriver(name)) continue;
+    if (SDL_strcasecmp(name, "wayland") == 0 && !wayland_reachable) continue;
+    if (!list.empty()) list += ',';
+    list += name;
+  }
+  return list;
+}
+
 bool SdlHost::OpenDisplay() {
   if (window_) return true;
+  // Only a screen counts as the adapter: SDL would otherwise fall back on a driver that shows
+  // nothing, and the game would run unseen. A driver the player names is taken as asked.
+  const char* asked = std::getenv("SDL_VIDEODRIVER");
+  if (!asked || !*asked) {
+    std::string drivers = ScreenVideoDrivers();
+    if (drivers.empty()) return false;
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+  }
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
@@ -163,9 +222,10 @@ bool SdlHost::OpenDisplay() {
       }
     }
   }
-  window_ = SDL_CreateWindow("MIRAKO", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                             height, SDL_WINDOW_RESIZABLE);
+  window_ = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             width, height, SDL_WINDOW_RESIZABLE);
   if (window_) {
+    if (solved_) SetTitle(window_, WindowTitle(true));
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, 0);
     if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
@@ -426,7 +486,19 @@ void SdlHost::CloseAudioIfSilent() {
 
 uint32_t SdlHost::TimeOfDayMs() { return OsTimeOfDayMs(); }
 
+const char* WindowTitle(bool solved) { return solved ? "MIRAKO – löst!" : "MIRAKO"; }
+
+void SdlHost::SetSolved(bool solved) {
+  solved_ = solved;
+  if (window_) SetTitle(window_, WindowTitle(solved));
+}
+
 void SdlHost::TextOut(std::string_view utf8) {
   std::fwrite(utf8.data(), 1, utf8.size(), stdout);
   std::fflush(stdout);
+}
+
+std::string NoPicturesHint(const std::string& pictures_dir) {
+  return "mirako: no pictures (*.PCX, *.SCR) in this folder. The bundled pictures are in " +
+         pictures_dir + "; mirako-launch starts the game in a folder that has them.";
 }

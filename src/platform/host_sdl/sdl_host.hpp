@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "platform/host.hpp"
@@ -26,6 +27,7 @@ class SdlHost : public Host {
   void Tone(uint32_t hz) override;
   uint32_t TimeOfDayMs() override;
   void TextOut(std::string_view utf8) override;
+  void SetSolved(bool solved) override;
 
   // For tests and tools.
   SDL_Window* Window() const { return window_; }
@@ -62,7 +64,16 @@ class SdlHost : public Host {
   uint32_t phase_ = 0;                  // audio thread only
   bool audio_failed_ = false;
   uint32_t hz_ = 0;
+  bool solved_ = false;
 };
+
+// SDL's video drivers that show nothing on a screen (their windows exist only in memory).
+bool ScreenlessVideoDriver(const char* name);
+// The video drivers to try when the player named none: the ones with a screen that can be
+// reached, comma-separated, in SDL's order.
+std::string ScreenVideoDrivers();
+// The window's title: the name, and the note while the puzzle is solved.
+const char* WindowTitle(bool solved);
 
 // The 4:3 rectangle, centred, that the 640 x 350 page fills in an area of w x h.
 SDL_Rect EgaViewRect(int w, int h);
@@ -76,3 +87,6 @@ bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan);
 // The speaker's square wave: n samples, phase advancing by step a sample (2^32 = one period),
 // silence when step is 0.
 void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase);
+// The line for a player whose folder has no pictures: where the bundled ones are installed, and
+// the launcher that starts the game in a folder with them.
+std::string NoPicturesHint(const std::string& pictures_dir);

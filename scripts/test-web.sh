@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# The web page in real browsers: builds it, then drives it in headless Chromium and Firefox
+# through the journeys web-journeys writes, comparing the canvas with mirako-script's snaps.
+#   scripts/test-web.sh [NATIVE_BUILD]     the native build with mirako-script (default build)
+#   scripts/test-web.sh --figures [NATIVE_BUILD]   start time and conversion speed, measured
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+mode=tests
+if [ "${1:-}" = --figures ]; then
+  mode=figures
+  shift
+fi
+native=$(cd "${1:-build}" && pwd)
+scripts/build-web.sh "$top/build-web" >/dev/null
+cat build-web/web/size.txt | awk '{printf "web page: %.1f KiB gzip-compressed (.js %d + .wasm %d bytes)\n", $3 / 1024, $1, $2}'
+
+# puppeteer-core, installed once per machine for each lockfile, outside the tree; it drives the
+# system's browsers and downloads none.
+cache=${XDG_CACHE_HOME:-$HOME/.cache}/mirako
+key=$(cat tests/web/package.json tests/web/package-lock.json | sha256sum | cut -c1-16)
+modules=$cache/npm-$key
+if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
+  rm -rf "$modules.tmp"
+  mkdir -p "$modules.tmp"
+  cp tests/web/package.json tests/web/package-lock.json "$modules.tmp/"
+  (cd "$modules.tmp" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
+  rm -rf "$modules"
+  mv "$modules.tmp" "$modules"
+fi
+
+work=$(mktemp -d)
+[ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT
+"$native/tests/web/web-journeys" "$work/journeys" pictures
+mkdir "$work/files"
+(
+  cd "$work/files"
+  convert -size 900x700 -seed 3 plasma:tomato-navy -quality 90 "holiday photo.jpg"
+  convert -size 500x800 -seed 4 plasma:green-yellow Garden.png
+  { printf '\377\330\377\340'; head -c 3000 /dev/zero | tr '\0' x; } >broken.jpg
+  # Wider than any side the converter takes (and than ImageMagick's policy allows to make).
+  python3 -c 'import struct, sys, zlib
+def chunk(t, d): return struct.pack(">I", len(d)) + t + d + struct.pack(">I", zlib.crc32(t + d))
+w, h = 30000, 2
+raw = b"".join(b"\0" + b"\xff\0\0" * w for _ in range(h))
+sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
+                        chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))' >wide.png
+  if [ "$mode" = figures ]; then
+    convert -size 4000x3000 -seed 5 plasma:sienna-skyblue -quality 90 big.jpg
+  fi
+)
+export WEB_DIR=$top/build-web/web JOURNEYS=$work/journeys PICTURES=$top/pictures WORK=$work
+export MIRAKO_SCRIPT=$native/mirako-script MIRAKO_CONVERT=$native/tools/convert/mirako-convert
+export NODE_PATH=$modules/node_modules
+if [ "$mode" = figures ]; then
+  node tests/web/run.js figures
+  exit 0
+fi
+node tests/web/run.js chromium
+node tests/web/run.js firefox

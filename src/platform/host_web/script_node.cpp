@@ -1,0 +1,26 @@
+// mirako-script-node SCRIPT: the script runner compiled to wasm and run under node in the current
+// directory, for timing beside the native mirako-script. Exit status as mirako-script's.
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "platform/host_script/script_host.hpp"
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: mirako-script-node SCRIPT\n");
+    return 2;
+  }
+  std::ifstream in(argv[1], std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  if (!in) {
+    std::fprintf(stderr, "mirako-script-node: cannot read %s\n", argv[1]);
+    return 2;
+  }
+  ScriptOptions options;
+  options.HangSeconds = 0;
+  ScriptResult r = RunScript(text.str(), options);
+  if (r.ExitStatus != 0 && r.ExitStatus != 3) std::fprintf(stderr, "%s\n", r.Error.c_str());
+  return r.ExitStatus;
+}

@@ -1,0 +1,583 @@
+// Drives the web page in a real browser through the journeys web-journeys wrote and compares what
+// the canvas shows with mirako-script's snaps of the same journeys, pixel for pixel.
+//   node run.js chromium|firefox            the tests
+//   node run.js figures                     start time and photo conversion, measured
+// Environment: WEB_DIR (the built page), JOURNEYS (web-journeys' folder), PICTURES, WORK (a
+// scratch folder), MIRAKO_SCRIPT and MIRAKO_CONVERT (the native tools).
+'use strict';
+const fs = require('fs');
+const path = require('path');
+const http = require('http');
+const zlib = require('zlib');
+const { execFileSync } = require('child_process');
+const puppeteer = require('puppeteer-core');
+
+const env = (name) => {
+  if (!process.env[name]) throw new Error(name + ' is not set');
+  return process.env[name];
+};
+const WEB_DIR = env('WEB_DIR'), JOURNEYS = env('JOURNEYS'), PICTURES = env('PICTURES');
+const WORK = env('WORK'), MIRAKO_SCRIPT = env('MIRAKO_SCRIPT'), MIRAKO_CONVERT = env('MIRAKO_CONVERT');
+const CLOCK = '12:00:00';
+const W = 640, H = 350;
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+// ---- the static server: the page, and the test's own files under /files/
+function serve() {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                  '.txt': 'text/plain' };
+  const server = http.createServer((req, res) => {
+    const url = decodeURIComponent(req.url.split('?')[0]);
+    const file = url.startsWith('/files/') ? path.join(WORK, 'files', path.basename(url))
+                                           : path.join(WEB_DIR, path.normalize(url === '/' ? '/index.html' : url));
+    fs.readFile(file, (err, data) => {
+      if (err) { res.writeHead(404); res.end(); return; }
+      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
+                           'Cache-Control': 'no-store' });
+      res.end(data);
+    });
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+// ---- native side: a fresh folder of the bundled pictures, a journey run through mirako-script
+function freshFolder(name, extra = {}) {
+  const dir = path.join(WORK, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.mkdirSync(dir, { recursive: true });
+  for (const f of fs.readdirSync(PICTURES)) {
+    if (/\.(PCX|SCR)$/.test(f)) fs.copyFileSync(path.join(PICTURES, f), path.join(dir, f));
+  }
+  for (const [f, bytes] of Object.entries(extra)) fs.writeFileSync(path.join(dir, f), bytes);
+  return dir;
+}
+
+function runNative(dir, scriptFile) {
+  try {
+    execFileSync(MIRAKO_SCRIPT, ['--clock', CLOCK, '--tones', 'tones.txt', scriptFile],
+                 { cwd: dir, stdio: ['ignore', 'pipe', 'pipe'] });
+  } catch (e) {
+    if (e.status !== 3) throw new Error('mirako-script ' + scriptFile + ': ' + e.stderr);
+  }
+}
+
+// The snaps are 4-bit palette PNGs, filter 0 on every row (mirako-script's own writer).
+function readSnap(file) {
+  const b = fs.readFileSync(file);
+  let pos = 8, plte = null, idat = [], width = 0, height = 0;
+  while (pos < b.length) {
+    const len = b.readUInt32BE(pos), type = b.toString('latin1', pos + 4, pos + 8);
+    const data = b.subarray(pos + 8, pos + 8 + len);
+    if (type === 'IHDR') {
+      width = data.readUInt32BE(0);
+      height = data.readUInt32BE(4);
+      if (data[8] !== 4 || data[9] !== 3) throw new Error(file + ': not a 16-colour snap');
+    } else if (type === 'PLTE') plte = data;
+    else if (type === 'IDAT') idat.push(data);
+    pos += 12 + len;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(idat)), row = 1 + Math.ceil(width / 2);
+  const rgb = Buffer.alloc(width * height * 3);
+  for (let y = 0; y < height; ++y) {
+    if (raw[y * row] !== 0) throw new Error(file + ': unexpected PNG filter');
+    for (let x = 0; x < width; ++x) {
+      const byte = raw[y * row + 1 + (x >> 1)], i = x & 1 ? byte & 15 : byte >> 4;
+      plte.copy(rgb, (y * width + x) * 3, i * 3, i * 3 + 3);
+    }
+  }
+  return rgb;
+}
+
+// ---- the page
+const KeyNames = { ENTER: 'Enter', ESC: 'Escape', TAB: 'Tab', UP: 'ArrowUp', DOWN: 'ArrowDown',
+  LEFT: 'ArrowLeft', RIGHT: 'ArrowRight', HOME: 'Home', END: 'End', PGUP: 'PageUp', PGDN: 'PageDown' };
+function browserKey(name) {
+  const up = name.toUpperCase();
+  if (KeyNames[up]) return KeyNames[up];
+  if (/^F([1-9]|10)$/.test(up)) return up;
+  if (name.length === 1) return name;
+  throw new Error('no browser key for ' + name);
+}
+
+// Script steps, each one input at one idle point (as mirako-script applies them).
+function parseScript(text) {
+  const steps = [];
+  for (const raw of text.split('\n')) {
+    const line = raw.trim();
+    if (!line || line.startsWith('#')) continue;
+    const w = line.split(/\s+/);
+    if (w[0] === 'key') {
+      for (let i = 0; i < Number(w[2] || 1); ++i) steps.push({ key: browserKey(w[1]) });
+    } else if (w[0] === 'type') {
+      for (const c of line.slice(4).trim()) steps.push({ key: c });
+    } else if (w[0] === 'move') {
+      steps.push({ move: [Number(w[1]), Number(w[2])] });
+    } else if (w[0] === 'click') {
+      if (w.length === 4) steps.push({ move: [Number(w[2]), Number(w[3])] });
+      steps.push({ button: w[1], down: true }, { button: w[1], down: false });
+    } else if (w[0] === 'press' || w[0] === 'release') {
+      steps.push({ button: w[1], down: w[0] === 'press' });
+    } else if (w[0] === 'snap') {
+      steps.push({ snap: w[1] });
+    } else {
+      throw new Error('unknown script line ' + line);
+    }
+  }
+  return steps;
+}
+
+const idleCount = (page) => page.evaluate(() => (Module.mirakoHost ? Module.mirakoHost.idle : 0));
+
+// Waits until the program has become idle again after the input given when idle was `after`.
+async function settle(page, after) {
+  await page.waitForFunction((n) => {
+    const h = window.Module && Module.mirakoHost;
+    return h && h.waiting && h.queue.length === 0 && h.idle > n;
+  }, { polling: 5, timeout: 30000 }, after);
+}
+
+async function canvasRgb(page) {
+  const b64 = await page.evaluate(() => {
+    const c = document.getElementById('screen');
+    const d = c.getContext('2d').getImageData(0, 0, 640, 350).data;
+    const rgb = new Uint8Array(640 * 350 * 3);
+    for (let i = 0, j = 0; i < d.length; i += 4, j += 3) {
+      rgb[j] = d[i];
+      rgb[j + 1] = d[i + 1];
+      rgb[j + 2] = d[i + 2];
+    }
+    let s = '';
+    for (let i = 0; i < rgb.length; i += 0x8000) s += String.fromCharCode.apply(null, rgb.subarray(i, i + 0x8000));
+    return btoa(s);
+  });
+  return Buffer.from(b64, 'base64');
+}
+
+function differing(a, b) {
+  let n = 0, first = null;
+  for (let i = 0; i < W * H; ++i) {
+    if (a[i * 3] !== b[i * 3] || a[i * 3 + 1] !== b[i * 3 + 1] || a[i * 3 + 2] !== b[i * 3 + 2]) {
+      if (!first) first = [i % W, Math.floor(i / W)];
+      ++n;
+    }
+  }
+  return { n, first };
+}
+
+async function pageXY(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('screen').getBoundingClientRect();
+    return [b.left, b.top, b.width, b.height];
+  });
+  return [r[0] + (x + 0.5) * r[2] / W, r[1] + (y + 0.5) * r[3] / H];
+}
+
+// Replays steps on the page; each snap is compared with the native snap of the same name in
+// snapDir. between(i) runs before step i (resizes, hidden tabs).
+async function replay(page, steps, snapDir, between) {
+  const diffs = [];
+  let idle = await idleCount(page);
+  for (let i = 0; i < steps.length; ++i) {
+    const s = steps[i];
+    if (between) await between(i);
+    if (s.snap) {
+      const got = await canvasRgb(page), want = readSnap(path.join(snapDir, s.snap));
+      const d = differing(got, want);
+      diffs.push({ snap: s.snap, n: d.n, first: d.first });
+      continue;
+    }
+    if (s.key) await page.keyboard.press(s.key);
+    else if (s.move) {
+      const [cx, cy] = await pageXY(page, s.move[0], s.move[1]);
+      await page.mouse.move(cx, cy);
+    } else if (s.down) await page.mouse.down({ button: s.button });
+    else await page.mouse.up({ button: s.button });
+    await settle(page, idle);
+    idle = await idleCount(page);
+  }
+  return diffs;
+}
+
+// A page in a fresh profile (its own IndexedDB), at the title.
+async function openPage(browser, origin, hooks) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e.message));
+  await page.setViewport({ width: 1280, height: 1060 });
+  await page.evaluateOnNewDocument(() => {
+    // What the tests watch: animation-frame requests and the oscillator's frequency changes.
+    window.mirakoFrames = 0;
+    const raf = window.requestAnimationFrame.bind(window);
+    window.requestAnimationFrame = (f) => { window.mirakoFrames++; return raf(f); };
+    window.mirakoParams = [];
+    const set = AudioParam.prototype.setValueAtTime;
+    AudioParam.prototype.setValueAtTime = function (v, t) {
+      window.mirakoParams.push({ param: this, value: v, at: performance.now() });
+      return set.call(this, v, t);
+    };
+  });
+  if (hooks) await hooks(page);
+  await page.goto(origin + '/index.html?clock=' + CLOCK);
+  await settle(page, 0);
+  return { context, page, errors };
+}
+
+// ---- the checks
+const results = [];
+async function check(name, fn) {
+  if (process.env.ONLY && !new RegExp(process.env.ONLY).test(name)) return;  // one check, while working on it
+  const t0 = Date.now();
+  try {
+    await fn();
+    results.push({ name, ok: true });
+    console.log('  ok    ' + name + ' (' + (Date.now() - t0) + ' ms)');
+  } catch (e) {
+    results.push({ name, ok: false });
+    console.log('  FAIL  ' + name + ': ' + (e && e.stack ? e.stack : e));
+  }
+}
+
+function assert(cond, message) {
+  if (!cond) throw new Error(message);
+}
+
+function assertSame(diffs) {
+  const bad = diffs.filter((d) => d.n !== 0);
+  assert(diffs.length > 0, 'no snaps compared');
+  assert(bad.length === 0, bad.map((d) => d.snap + ': ' + d.n + ' pixels differ, first at ' + d.first).join('; '));
+}
+
+async function journey(browser, origin, name, between) {
+  const dir = freshFolder('native-' + name);
+  runNative(dir, path.join(JOURNEYS, name + '.txt'));
+  const { context, page, errors } = await openPage(browser, origin);
+  const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, name + '.txt'), 'utf8'));
+  const diffs = await replay(page, steps, dir, between ? (i) => between(page, i, steps) : null);
+  assertSame(diffs);
+  assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+  return { context, page, dir };
+}
+
+const folderOf = (page) => page.evaluate(() => FS.readdir('.').filter((n) => n !== '.' && n !== '..').sort());
+const fileOf = async (page, name) =>
+  Buffer.from(await page.evaluate((n) => Array.from(FS.readFile(n)), name));
+const synced = (page) => page.waitForFunction(() => {
+  const h = Module.mirakoHost;
+  return !h.dirty && !h.syncing;
+}, { polling: 10, timeout: 10000 });
+
+async function tests(browserName) {
+  const chromium = browserName === 'chromium';
+  const args = ['--autoplay-policy=no-user-gesture-required'];
+  if (chromium && process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch(chromium
+    ? { executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args }
+    : { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true });
+  const server = await serve();
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  console.log('== web page in ' + browserName + ' (' + (await browser.version()) + ')');
+
+  await check('the title and each menu match the snaps', async () => {
+    const { context } = await journey(browser, origin, 'menus');
+    await context.close();
+  });
+
+  await check('a picture by key, each level, swaps and TAB match, through resizes and a hidden tab', async () => {
+    const { context } = await journey(browser, origin, 'keys', async (page, i) => {
+      if (i === 12) await page.setViewport({ width: 700, height: 500 });
+      if (i === 20) await page.setViewport({ width: 1280, height: 1060 });
+      if (i === 16) {
+        // Another tab in front for a while; the game goes on where it was.
+        const other = await page.browserContext().newPage();
+        await other.bringToFront();
+        await sleep(300);
+        await page.bringToFront();
+        await other.close();
+      }
+    });
+    await context.close();
+  });
+
+  await check('a picture, a level and swaps by the mouse match', async () => {
+    const { context } = await journey(browser, origin, 'mouse');
+    await context.close();
+  });
+
+  await check('a 40-piece puzzle solved plays the fanfare through the oscillator', async () => {
+    const { context, page, dir } = await journey(browser, origin, 'fanfare');
+    const want = fs.readFileSync(path.join(dir, 'tones.txt'), 'utf8').trim().split('\n')
+      .map((l) => Number(l.split(' ')[1])).filter((hz) => hz > 0);
+    const got = await page.evaluate(() => {
+      const osc = Module.mirakoHost.audio && Module.mirakoHost.audio.osc;
+      return window.mirakoParams.filter((p) => osc && p.param === osc.frequency).map((p) => [p.value, p.at]);
+    });
+    assert(want.length === 30, 'the native run played ' + want.length + ' tones');
+    assert(JSON.stringify(got.map((g) => g[0])) === JSON.stringify(want),
+      'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
+    const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
+    assert(gaps.every((g) => g >= 40 && g <= 150), 'tone gaps ' + gaps.map(Math.round).join(' '));
+    await context.close();
+  });
+
+  await check('MIRAKO.SAV written on the page survives a reload and loads the same board', async () => {
+    const dir = freshFolder('native-save');
+    runNative(dir, path.join(JOURNEYS, 'save.1.txt'));
+    runNative(dir, path.join(JOURNEYS, 'save.2.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8'));
+    await replay(page, steps.slice(0, -1), dir);
+    await page.keyboard.press(steps[steps.length - 1].key);  // ends the program: no idle follows
+    await page.waitForSelector('#again', { visible: true, timeout: 10000 });
+    const closing = await page.evaluate(() => document.getElementById('text').textContent);
+    assert(closing === 'Tack för att du har spelat MIRAKO version 1.00.\n', 'closing line ' + JSON.stringify(closing));
+    await synced(page);
+    const saved = await fileOf(page, 'MIRAKO.SAV');
+    assert(saved.equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))), 'MIRAKO.SAV differs from the native one');
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await settle(page, 0);
+    const diffs = await replay(page, parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.2.txt'), 'utf8')), dir);
+    assertSame(diffs);
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  await check('a reload in the middle of saving leaves the old or the new MIRAKO.SAV', async () => {
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8'));
+    const dir = freshFolder('native-save-only');
+    runNative(dir, path.join(JOURNEYS, 'save.1.txt'));
+    const complete = fs.readFileSync(path.join(dir, 'MIRAKO.SAV'));
+    // The steps up to the ENTER that saves; the quit after it is left out.
+    const saveAt = steps.length - 4;
+    for (const delay of [0, 2, 10, 40]) {
+      const { context, page } = await openPage(browser, origin);
+      await replay(page, steps.slice(0, saveAt));
+      page.keyboard.press('Enter');
+      await sleep(delay);
+      await page.reload();
+      await settle(page, 0);
+      const names = await folderOf(page);
+      if (names.includes('MIRAKO.SAV')) {
+        assert((await fileOf(page, 'MIRAKO.SAV')).equals(complete), 'a partial MIRAKO.SAV after ' + delay + ' ms');
+      }
+      // The temporary file may be left, as after a crash on the desktop; it is never listed.
+      assert(names.every((n) => !n.startsWith('MIRAKO.') || n === 'MIRAKO.SAV' || n === 'MIRAKO.SAV.$$$'),
+        'the folder holds ' + names.join(' '));
+      await context.close();
+    }
+  });
+
+  await check('keys with no meaning and a flood of key presses neither crash nor change the journey', async () => {
+    const dir = freshFolder('native-junk');
+    runNative(dir, path.join(JOURNEYS, 'junk.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'junk.txt'), 'utf8'));
+    // Keys the page gives nothing for at all.
+    for (const k of ['F12', 'Pause', 'ScrollLock', 'CapsLock', 'NumLock', 'Shift', 'Control', 'Alt', 'Meta']) {
+      await page.keyboard.press(k);
+    }
+    assertSame(await replay(page, steps, dir));
+    // Thousands of presses in one tick: the queue and the key buffer take what they hold.
+    const before = await idleCount(page);
+    await page.evaluate(() => {
+      const c = document.getElementById('screen');
+      for (let i = 0; i < 5000; ++i) c.dispatchEvent(new KeyboardEvent('keydown', { key: 'x', code: 'KeyX', bubbles: true }));
+    });
+    await settle(page, before);
+    const alive = await idleCount(page);
+    await page.keyboard.press('Escape');
+    await settle(page, alive);
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  await check('photos by the file button are converted as mirako-convert converts them, listed and played', async () => {
+    const files = path.join(WORK, 'files');
+    const { context, page, errors } = await openPage(browser, origin);
+    const before = await folderOf(page);
+    const input = await page.$('#add');
+    await input.uploadFile(path.join(files, 'holiday photo.jpg'), path.join(files, 'Garden.png'));
+    await page.waitForFunction(() => /GARDEN\.PCX|:/.test(document.getElementById('status').textContent),
+      { polling: 20, timeout: 20000 });
+    const status = await page.evaluate(() => document.getElementById('status').textContent);
+    assert(/GARDEN\.PCX/.test(status), 'status: ' + status);
+    const after = await folderOf(page);
+    assert(JSON.stringify(after) === JSON.stringify(before.concat(['GARDEN.PCX', 'HOLIDAY_.PCX']).sort()),
+      'folder ' + after.join(' '));
+    const extra = {};
+    for (const [file, name] of [['holiday photo.jpg', 'HOLIDAY_.PCX'], ['Garden.png', 'GARDEN.PCX']]) {
+      // The same decoded pixels handed to mirako-convert, as a BMP it reads losslessly.
+      const rgba = await page.evaluate(async (f) => {
+        const blob = await (await fetch('/files/' + encodeURIComponent(f))).blob();
+        const d = await Module.mirakoDecode(new File([blob], f));
+        const px = d.context.getImageData(0, 0, d.width, d.height).data;
+        let s = '';
+        for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
+        return [d.width, d.height, btoa(s)];
+      }, file);
+      const bmp = path.join(WORK, name + '.bmp'), out = path.join(WORK, name);
+      fs.writeFileSync(bmp, toBmp(rgba[0], rgba[1], Buffer.from(rgba[2], 'base64')));
+      fs.rmSync(out, { force: true });
+      execFileSync(MIRAKO_CONVERT, [bmp, '-o', out]);
+      const mine = await fileOf(page, name);
+      assert(mine.equals(fs.readFileSync(out)), name + ' differs from mirako-convert\'s');
+      extra[name] = mine;
+    }
+    // Listed in F2, chosen, played at the first level: the same screens as in mirako-script.
+    const script = 'key ENTER\nkey F2\nsnap list.png\nkey DOWN 7\nkey ENTER\nkey F3\ntype 1\nkey ENTER\nsnap photo.png\n';
+    const dir = freshFolder('native-photos', extra);
+    fs.writeFileSync(path.join(dir, 'photos.txt'), script);
+    runNative(dir, 'photos.txt');
+    assertSame(await replay(page, parseScript(script), dir));
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  await check('a PCX dropped on the page goes into the folder as it is, under a DOS name', async () => {
+    const { context, page } = await openPage(browser, origin);
+    await page.evaluate(async () => {
+      const blob = await (await fetch('pictures/ROCKET.PCX')).blob();
+      const dt = new DataTransfer();
+      dt.items.add(new File([blob], 'my rocket.pcx'));
+      document.dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+    });
+    await page.waitForFunction(() => /MY_ROCKE\.PCX/.test(document.getElementById('status').textContent),
+      { polling: 20, timeout: 10000 });
+    assert((await fileOf(page, 'MY_ROCKE.PCX')).equals(fs.readFileSync(path.join(PICTURES, 'ROCKET.PCX'))), 'bytes differ');
+    await context.close();
+  });
+
+  await check('a corrupt and an oversized file give a clear message and leave the folder as it was', async () => {
+    const files = path.join(WORK, 'files');
+    const { context, page } = await openPage(browser, origin);
+    const before = await folderOf(page);
+    const input = await page.$('#add');
+    for (const [file, message] of [['broken.jpg', /not a picture this page reads/],
+                                   ['wide.png', /30000 x 2 pixels; at most 20000 a side/],
+                                   ['broken.pcx', null]]) {
+      if (!message) continue;
+      await page.evaluate(() => { document.getElementById('status').textContent = ''; });
+      await input.uploadFile(path.join(files, file));
+      await page.waitForFunction(() => document.getElementById('status').textContent !== '', { polling: 20, timeout: 20000 });
+      const st = await page.evaluate(() => [document.getElementById('status').textContent, document.getElementById('status').className]);
+      assert(message.test(st[0]) && st[1] === 'error', file + ': ' + st.join(' / '));
+    }
+    const after = await folderOf(page);
+    assert(JSON.stringify(after) === JSON.stringify(before), 'folder ' + after.join(' '));
+    await context.close();
+  });
+
+  if (chromium) {
+    await check('idle at the title and in an open menu: main thread under 1 % busy, no frame requests', async () => {
+      const { context, page } = await openPage(browser, origin);
+      const cdp = await page.createCDPSession();
+      await cdp.send('Performance.enable');
+      const measure = async () => {
+        const metric = async () => (await cdp.send('Performance.getMetrics')).metrics.find((m) => m.name === 'TaskDuration').value;
+        const frames0 = await page.evaluate(() => window.mirakoFrames);
+        const t0 = await metric(), w0 = Date.now();
+        await sleep(10000);
+        const t1 = await metric(), w1 = Date.now();
+        const frames1 = await page.evaluate(() => window.mirakoFrames);
+        return { busy: (t1 - t0) / ((w1 - w0) / 1000), frames: frames1 - frames0 };
+      };
+      const title = await measure();
+      let idle = await idleCount(page);
+      await page.keyboard.press('Enter');
+      await settle(page, idle);
+      idle = await idleCount(page);
+      await page.keyboard.press('F2');
+      await settle(page, idle);
+      const menu = await measure();
+      console.log('        busy: title ' + (title.busy * 100).toFixed(2) + ' %, menu ' + (menu.busy * 100).toFixed(2) + ' %');
+      assert(title.busy < 0.01 && menu.busy < 0.01, 'busy ' + title.busy + ' / ' + menu.busy);
+      assert(title.frames === 0 && menu.frames === 0, 'frame requests ' + title.frames + ' / ' + menu.frames);
+      await context.close();
+    });
+  }
+
+  await browser.close();
+  server.close();
+}
+
+function toBmp(w, h, rgba) {
+  const row = (w * 3 + 3) & ~3, size = 54 + row * h, b = Buffer.alloc(size);
+  b.write('BM', 0, 'latin1');
+  b.writeUInt32LE(size, 2);
+  b.writeUInt32LE(54, 10);
+  b.writeUInt32LE(40, 14);
+  b.writeInt32LE(w, 18);
+  b.writeInt32LE(h, 22);
+  b.writeUInt16LE(1, 26);
+  b.writeUInt16LE(24, 28);
+  b.writeUInt32LE(row * h, 34);
+  for (let y = 0; y < h; ++y) {
+    const o = 54 + (h - 1 - y) * row;
+    for (let x = 0; x < w; ++x) {
+      const i = (y * w + x) * 4;
+      b[o + x * 3] = rgba[i + 2];
+      b[o + x * 3 + 1] = rgba[i + 1];
+      b[o + x * 3 + 2] = rgba[i];
+    }
+  }
+  return b;
+}
+
+// ---- figures: start time (median of 5 cold loads) and a 12-megapixel photo converted
+async function figures() {
+  const args = ['--autoplay-policy=no-user-gesture-required'];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  const server = await serve();
+  const origin = 'http://127.0.0.1:' + server.address().port;
+  const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
+  const starts = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      // The moment the first picture (the title) reaches the canvas.
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function () {
+        if (!window.mirakoFirstShown) window.mirakoFirstShown = performance.now();
+        return put.apply(this, arguments);
+      };
+    });
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.mirakoFirstShown, { polling: 5 });
+    // Shown means painted: the frame after the picture went in.
+    starts.push(await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now())))));
+    await context.close();
+  }
+  console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(origin + '/index.html');
+  await page.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.waiting, { polling: 10 });
+  const times = [];
+  for (let i = 0; i < 3; ++i) {
+    times.push(await page.evaluate(async () => {
+      const blob = await (await fetch('/files/big.jpg')).blob();
+      const t0 = performance.now();
+      await Module.mirakoAddFile(new File([blob], 'big.jpg'), false);
+      return performance.now() - t0;
+    }));
+  }
+  console.log('12 MP JPEG converted on the page, decode included (ms): ' + times.map(Math.round).join(' ') + ', median ' + Math.round(median(times)));
+  await browser.close();
+  server.close();
+}
+
+(async () => {
+  const what = process.argv[2] || 'chromium';
+  if (what === 'figures') await figures();
+  else await tests(what);
+  const failed = results.filter((r) => !r.ok);
+  if (failed.length) {
+    console.log(failed.length + ' of ' + results.length + ' web checks failed');
+    process.exit(1);
+  }
+})().catch((e) => {
+  console.error(e);
+  process.exit(1);
+});

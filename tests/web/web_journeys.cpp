@@ -1,0 +1,99 @@
+// web-journeys OUTDIR PICTURES: writes the journeys the page is driven through, one script each
+// (OUTDIR/NAME.txt; a journey of two runs in the same folder has NAME.1.txt and NAME.2.txt). The
+// web test replays each in the browser and through mirako-script and compares the snaps. The
+// solving journey needs the board the fixed clock deals, so it is played here first.
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/host_script/script_host.hpp"
+#include "support/game_fixtures.hpp"
+#include "support/save_fixtures.hpp"
+
+namespace fs = std::filesystem;
+
+namespace {
+// The clock both sides start from (mirako-script --clock, the page's ?clock=).
+const char* const StartClock = "12:00:00";
+
+void Write(const fs::path& path, const std::string& text) {
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+}
+
+std::string Snap(const std::string& name) { return "snap " + name + ".png\n"; }
+
+// Plays deal in a copy of the pictures and returns the keys that solve the board it leaves.
+std::string SolveFrom(const std::string& deal, const fs::path& out, const fs::path& pictures) {
+  fs::path work = out / "deal";
+  fs::remove_all(work);
+  fs::create_directories(work);
+  for (const auto& e : fs::directory_iterator(pictures)) {
+    std::string ext = e.path().extension().string();
+    if (ext == ".PCX" || ext == ".SCR") fs::copy_file(e.path(), work / e.path().filename());
+  }
+  fs::path here = fs::current_path();
+  fs::current_path(work);
+  ScriptOptions options;
+  options.Clock = StartClock;
+  ScriptResult r = RunScript(deal, options);
+  std::string solve = r.ExitStatus == 3 ? SolveByKeysScript() : "";
+  fs::current_path(here);
+  fs::remove_all(work);
+  if (solve.empty()) std::fprintf(stderr, "web-journeys: dealing failed: %s\n", r.Error.c_str());
+  return solve;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 3) {
+    std::fprintf(stderr, "usage: web-journeys OUTDIR PICTURES\n");
+    return 2;
+  }
+  fs::path out = fs::absolute(argv[1]), pictures = fs::absolute(argv[2]);
+  fs::create_directories(out);
+
+  // The title and each menu, by keys.
+  Write(out / "menus.txt", Snap("title") + "key ENTER\n" + Snap("bar") + "key F1\n" + Snap("help") +
+                               "key ESC\nkey F2\n" + Snap("pictures") + "key ESC\nkey F3\n" +
+                               Snap("levels") + "key ESC\nkey F4\n" + Snap("about") +
+                               "key ESC\nkey RIGHT\n" + Snap("closed"));
+
+  // A picture (with a palette of its own) chosen by key, each level, swaps and TAB.
+  std::string keys = "key ENTER\nkey F2\nkey DOWN 2\n" + Snap("chosen") + "key ENTER\n";
+  for (int level = 1; level <= 4; ++level) {
+    std::string l = std::to_string(level);
+    keys += (level == 1 ? "key F3\n" : "key ESC\nkey F3\n") + std::string("type ") + l +
+            "\nkey ENTER\n" + Snap("level" + l);
+  }
+  keys += "key ENTER\nkey RIGHT\nkey DOWN\nkey ENTER\n" + Snap("swapped") + "key TAB\n" +
+          Snap("whole") + "key ENTER\n" + Snap("back") + "key HOME\nkey ENTER\nkey PGDN 3\n" +
+          "key ENTER\n" + Snap("diagonal");
+  Write(out / "keys.txt", keys);
+
+  // The same by the mouse: the bar, a picture, a level, swaps by clicks, the right button.
+  Write(out / "mouse.txt", "click left 320 175\n" + Snap("left-title") + "click left 170 4\n" +
+                               Snap("bar-click") + "click left 150 41\n" + Snap("picked") +
+                               "click left 330 4\nmove 380 30\n" + Snap("levels-hover") +
+                               "click left 380 30\n" + Snap("board") +
+                               "click left 40 40\nclick left 300 200\n" + Snap("clicked-swap") +
+                               "click right\n" + Snap("right-menu"));
+
+  // A puzzle saved and the program left; a new run (a reload) loads it.
+  Write(out / "save.1.txt",
+        TitleToLevel(2) + "key ENTER\nkey PGDN\nkey ENTER\n" + SaveFromPlay + QuitFromMenu);
+  Write(out / "save.2.txt", "key ENTER\nkey F3\ntype 5\nkey ENTER\n" + Snap("loaded"));
+
+  // Keys the game gives no meaning to, then a menu as usual.
+  Write(out / "junk.txt",
+        "key ENTER\nkey q\nkey z\nkey %\nkey F9\nkey F10\nkey F2\n" + Snap("junk"));
+
+  // A 40-piece puzzle solved (the fanfare), and a 280-piece one (the long replay for timing).
+  std::string deal40 = TitleToLevel(1), solve40 = SolveFrom(deal40, out, pictures);
+  std::string deal280 = TitleToLevel(3), solve280 = SolveFrom(deal280, out, pictures);
+  if (solve40.empty() || solve280.empty()) return 1;
+  Write(out / "fanfare.txt", deal40 + solve40 + Snap("solved"));
+  Write(out / "long.txt", deal280 + solve280 + "key ESC\n" + QuitFromMenu);
+  return 0;
+}
