@@ -12,6 +12,7 @@
 #include "menus/picturemenu.hpp"
 #include "platform/dos_names.hpp"
 #include "support/picture_fixtures.hpp"
+#include "support/support.hpp"
 
 namespace {
 
@@ -98,6 +99,7 @@ TEST(PictureScan, OnlyTheFirst256EntriesAreRead) {
 }
 
 TEST(PictureScan, TheFirst256AreTheSmallestNamesOfAnyFolder) {
+  SKIP_ON_WINDOWS("names are UTF-16 there: the lone bytes drawn here cannot be in one");
   PictureDir dir;
   // Names in every form (plain, long, case twins, odd bytes) in random order: the entries listed
   // are the 256 first of the whole folder in DOS-name order, as a full sort gives them.

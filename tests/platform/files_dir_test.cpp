@@ -122,10 +122,10 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
       {"My Holiday Picture.pcx", "MY~B2DWI.PCX"},
       {"my holiday pictures.pcx", "MY~Z2SQV.PCX"},
       {"photo.2020.scr", "PH~OAJHE.SCR"},
-      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},          // UTF-8 ö is code page 437's 94h, upper 99h
+      {"sj\xc3\xb6.pcx", "SJ\x99.PCX"},           // UTF-8 ö is code page 437's 94h, upper 99h
       {"bad\x01name.pcx", "BA~KQ9JB.PCX", true},  // a control byte
       {"latin\xe9.pcx", "LA~80NLX.PCX", true},    // not UTF-8
-      {"snow\xe2\x98\x83.pcx", "SN~5K5BD.PCX"},  // a character code page 437 lacks
+      {"snow\xe2\x98\x83.pcx", "SN~5K5BD.PCX"},   // a character code page 437 lacks
       {"deep.jpeg", "DE~DL9AR.JPE"},
       {".hidden", "HI~X9CQT"},
       {"MIRAKO.SAV.$$$", "MI~J0N8G.$$$"},
@@ -235,7 +235,8 @@ TEST(FilesNames, AListedNameOpensWithoutReadingTheFolderAgain) {
   EXPECT_EQ(Contents("LATER.PCX"), "later");
   std::filesystem::remove("lower.pcx");
   EXPECT_EQ(Contents("LOWER.PCX"), "<LOWER.PCX not read>");
-  EXPECT_EQ(FolderReads(), reads + 2);
+  // Where names ignore case, LATER.PCX is the entry's own name and opens without a read.
+  EXPECT_EQ(FolderReads(), reads + (OnWindows ? 1 : 2));
 }
 
 TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {

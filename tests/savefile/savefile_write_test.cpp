@@ -1,6 +1,5 @@
 // The file layer under SavePuzzle: replacing MIRAKO.SAV only once the new one is complete.
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 #include <filesystem>
 #include <functional>
@@ -36,7 +35,8 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
   struct Case {
     const char* what;
     std::function<void()> make;
-    bool stays;  // what cannot be removed is left alone
+    bool stays;              // what cannot be removed is left alone
+    bool posixOnly = false;  // FIFOs, and links that need privileges on Windows
   };
   fs::create_directory("elsewhere");
   const Case cases[] = {
@@ -47,10 +47,11 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
        },
        true},
       {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false},
-      {"FIFO", [] { ASSERT_EQ(::mkfifo("MIRAKO.SAV.$$$", 0600), 0); }, false},
+      {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
       {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
-       false},
-      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false},
+       false, true},
+      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false,
+       true},
       {"read-only file",
        [] {
          WriteFileBytes("MIRAKO.SAV.$$$", "half");
@@ -59,6 +60,7 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
        false},
   };
   for (const Case& c : cases) {
+    if (OnWindows && c.posixOnly) continue;
     SCOPED_TRACE(c.what);
     WriteFileBytes("MIRAKO.SAV", "old");
     c.make();
