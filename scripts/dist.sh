@@ -45,8 +45,11 @@ printf 'mirako (%s) unstable; urgency=low\n\n  * Release %s.\n\n -- %s  %s\n' \
   "$version" "$version" "$maintainer" "$(date -R -d @"$(git log -1 --format=%ct 2>/dev/null || date +%s)")" |
   gzip -9n >"$doc/changelog.gz"
 find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
+# The games live in /usr/games, as policy has it; links in /usr/bin keep them on every PATH
+# (root's and a desktop session's too).
+for g in mirako mirako-launch; do ln -s "../games/$g" "$root/usr/bin/$g"; done
 for f in "$root"/usr/games/* "$root"/usr/bin/*; do
-  if file -b "$f" | grep -q ELF; then
+  if [ ! -L "$f" ] && file -b "$f" | grep -q ELF; then
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$f"
   fi
 done
@@ -55,7 +58,7 @@ mkdir -p "$stage/shlibs/debian"
 printf 'Source: mirako\n\nPackage: mirako\nArchitecture: any\n' >"$stage/shlibs/debian/control"
 elves=()
 for f in "$root"/usr/games/* "$root"/usr/bin/*; do
-  file -b "$f" | grep -q ELF && elves+=("$f")
+  if [ ! -L "$f" ] && file -b "$f" | grep -q ELF; then elves+=("$f"); fi
 done
 depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dist: dpkg-shlibdeps found no dependencies" >&2; exit 1; }

@@ -23,6 +23,13 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 mkdir -p "$cache"
+# One build at a time per machine: a second caller waits and then finds it done.
+exec 9>"$cache/.sdl2.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 work=$(mktemp -d "$cache/sdl2-build.XXXXXX")
 log=$work/build.log
 trap 'rm -rf "$work"' EXIT
