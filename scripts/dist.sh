@@ -94,7 +94,7 @@ win_build=build-windows
 sdl2=$(scripts/windows-sdl2.sh)
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2" >/dev/null
+  -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
 cmake --build "$win_build" -j "$jobs" --target mirako mirako-script
 zipdir=$stage/mirako-$version-windows-x64
 mkdir -p "$zipdir"
