@@ -7,7 +7,13 @@ if(EXISTS ${PROJECT_SOURCE_DIR}/pictures/SOURCES.md)
   install(FILES ${PROJECT_SOURCE_DIR}/pictures/SOURCES.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
 endif()
 
-install(FILES ${PROJECT_SOURCE_DIR}/man/mirako.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+# The game's man page names the bundled pictures' folder under the prefix configured.
+file(READ ${PROJECT_SOURCE_DIR}/man/mirako.6 MIRAKO_MAN6)
+string(REPLACE "/usr/local/share/mirako/pictures" "${CMAKE_INSTALL_FULL_DATADIR}/mirako/pictures"
+  MIRAKO_MAN6 "${MIRAKO_MAN6}")
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/man/mirako.6 CONTENT "${MIRAKO_MAN6}" @ONLY)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/man/mirako.6)
+install(FILES ${PROJECT_BINARY_DIR}/man/mirako.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
 install(FILES ${PROJECT_SOURCE_DIR}/man/mirako-script.1 ${PROJECT_SOURCE_DIR}/man/mirako-convert.1
   DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 

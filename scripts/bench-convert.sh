@@ -42,7 +42,7 @@ fi
 build=$(cd "${1:-$top/build}" && pwd)
 tool=$build/tools/convert/mirako-convert
 [ -x "$tool" ] || { echo "$0: $tool not built" >&2; exit 1; }
-for t in hyperfine convert taskset /usr/bin/time python3; do
+for t in convert identify taskset python3; do
   command -v "$t" >/dev/null || { echo "$0: $t is needed (scripts/deps.sh)" >&2; exit 1; }
 done
 cpu=${CPU:-1}
@@ -53,43 +53,45 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 make_photos "$work"
 
-im=(convert)
-plain() { echo "taskset -c $cpu ${im[*]} $1 -resize 640x350! -dither FloydSteinberg -remap $work/EGA16.png $work/im.pcx"; }
-scaled() { echo "taskset -c $cpu ${im[*]} -define jpeg:size=1280x960 $1 -resize 640x350! -dither FloydSteinberg -remap $work/EGA16.png $work/im.pcx"; }
-ours() { echo "taskset -c $cpu $1 $2 -o $work/OUT.PCX --force"; }
-
-median_ms() {  # JSON file, command index
-  python3 -c 'import json,sys; r=json.load(open(sys.argv[1]))["results"][int(sys.argv[2])]; print("%.0f" % (r["median"]*1000))' "$1" "$2"
-}
-peak_mb() {  # the command's peak resident memory in MB (median of 3)
-  local v=()
-  for _ in 1 2 3; do
-    /usr/bin/time -o "$work/rss" -f '%M' $1 >/dev/null 2>&1
-    v+=("$(tail -1 "$work/rss")")
-  done
-  printf '%s\n' "${v[@]}" | sort -n | sed -n 2p | awk '{printf "%.0f", $1/1024}'
-}
-
-printf '%-10s %8s %8s %8s %10s %10s %9s %9s' input bpp ours_ms IM_ms IM_size_ms "IM/ours" "IMsz/ours" ours_MB
-[ -n "$other" ] && printf ' %9s %9s' other_ms other_MB
-printf '\n'
-for f in p3.jpg p12.jpg p48.jpg p12.png; do
-  in=$work/$f
-  read -r w h < <(identify -format '%w %h\n' "$in")
-  bpp=$(awk -v s="$(stat -c %s "$in")" -v p=$((w * h)) 'BEGIN { printf "%.2f", s * 8 / p }')
-  cmds=("$(ours "$tool" "$in")" "$(plain "$in")")
-  case $f in *.jpg) cmds+=("$(scaled "$in")") ;; esac
-  [ -n "$other" ] && cmds+=("$(ours "$other" "$in")")
-  hyperfine -N --style none --warmup 2 --runs "$runs" --export-json "$work/r.json" "${cmds[@]}" >/dev/null 2>&1
-  o=$(median_ms "$work/r.json" 0)
-  p=$(median_ms "$work/r.json" 1)
-  s=-
-  next=2
-  case $f in *.jpg) s=$(median_ms "$work/r.json" 2); next=3 ;; esac
-  ratio() { [ "$1" = - ] && echo - || awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1fx", a / b }'; }
-  printf '%-10s %8s %8s %8s %10s %10s %9s %9s' "$f" "$bpp" "$o" "$p" "$s" "$(ratio "$p" "$o")" \
-    "$(ratio "$s" "$o")" "$(peak_mb "$(ours "$tool" "$in")")"
-  [ -n "$other" ] && printf ' %9s %9s' "$(median_ms "$work/r.json" $next)" "$(peak_mb "$(ours "$other" "$in")")"
-  printf '\n'
-done
-echo "(whole processes pinned to CPU $cpu, medians of $runs runs after 2 warm-ups; MB is peak resident memory)"
+# Interleaved rounds: every command once per round, so a change in the machine's load touches
+# all sides alike; the median of the rounds is reported, with the peak resident memory.
+python3 - "$work" "$tool" "$cpu" "$runs" "$other" <<'PY'
+import os, statistics, subprocess, sys, time
+work, tool, cpu, runs, other = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4]), sys.argv[5]
+remap = ["-resize", "640x350!", "-dither", "FloydSteinberg", "-remap", work + "/EGA16.png", work + "/im.pcx"]
+def run(cmd):
+    start = time.perf_counter()
+    p = subprocess.Popen(["taskset", "-c", cpu] + cmd, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    _, status, usage = os.wait4(p.pid, 0)
+    if status != 0:
+        sys.exit("failed: " + " ".join(cmd))
+    return (time.perf_counter() - start) * 1000, usage.ru_maxrss / 1024
+print("%-9s %5s | %9s %9s %9s | %8s %8s | %8s %8s" % ("input", "bpp", "ours ms", "IM ms", "IM size", "IM/ours", "size/our", "ours MB", "IM MB"), end="")
+print(" | %9s %8s" % ("other ms", "other MB") if other else "")
+for f in ["p3.jpg", "p12.jpg", "p48.jpg", "p12.png"]:
+    src = work + "/" + f
+    cmds = {"ours": [tool, src, "-o", work + "/OUT.PCX", "--force"], "im": ["convert", src] + remap}
+    if f.endswith(".jpg"):
+        cmds["size"] = ["convert", "-define", "jpeg:size=1280x960", src] + remap
+    if other:
+        cmds["other"] = [other, src, "-o", work + "/OTHER.PCX", "--force"]
+    times = {k: [] for k in cmds}
+    rss = {k: [] for k in cmds}
+    for r in range(runs + 1):
+        for k, c in cmds.items():
+            t, m = run(c)
+            if r > 0:  # the first round warms the caches
+                times[k].append(t)
+                rss[k].append(m)
+    med = {k: statistics.median(v) for k, v in times.items()}
+    mem = {k: statistics.median(v) for k, v in rss.items()}
+    w, h = map(int, subprocess.check_output(["identify", "-format", "%w %h", src]).split())
+    bpp = os.path.getsize(src) * 8 / (w * h)
+    size = med.get("size")
+    print("%-9s %5.2f | %9.0f %9.0f %9s | %7.1fx %8s | %8.0f %8.0f" % (
+        f, bpp, med["ours"], med["im"], "%.0f" % size if size else "-", med["im"] / med["ours"],
+        "%.1fx" % (size / med["ours"]) if size else "-", mem["ours"], mem["im"]), end="")
+    print(" | %9.0f %8.0f" % (med["other"], mem["other"]) if other else "", flush=True)
+print("(whole processes pinned to CPU %s, interleaved, medians of %d rounds after one warm-up round;"
+      " MB is peak resident memory)" % (cpu, runs))
+PY

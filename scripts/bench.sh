@@ -9,7 +9,8 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build="$top/build-bench"
 cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMIRAKO_TESTS=OFF >/dev/null
-cmake --build "$build" -j "$(nproc)" --target mirako-bench
+# Everything: some benchmarks run the programs as whole processes.
+cmake --build "$build" -j "$(nproc)"
 
 pin=()
 if command -v taskset >/dev/null 2>&1; then

@@ -49,8 +49,8 @@ for src in "${sources[@]}"; do
   convert "$src[0]" -crop "${cw}x${ch}+$(( (w - cw) / 2 ))+$(( (h - ch) / 2 ))" +repage "$work/in.png" 2>/dev/null
   convert "$work/in.png" -resize '640x350!' "$work/ref.png"
   convert "$work/in.png" -resize '640x350!' -dither FloydSteinberg -remap "$work/ega16.png" "$work/im.png"
-  "$tool" "$work/in.png" -o "$work/M.PCX" --format pcx --force
-  "$tool" "$work/in.png" -o "$work/M.SCR" --format scr --force
+  "$tool" "$work/in.png" -o "$work/M.PCX" --format pcx --force >/dev/null
+  "$tool" "$work/in.png" -o "$work/M.SCR" --format scr --force >/dev/null
   "$render" "$work/M.PCX" "$work/pcx.ppm"
   "$render" "$work/M.SCR" "$work/scr.ppm"
   row=()

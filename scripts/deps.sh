@@ -1,12 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the bundled-picture tools need.
 # As root it runs apt-get; otherwise it prints the one line to run.
+#   scripts/deps.sh        everything (make test)
+#   scripts/deps.sh play   only what building and playing the game needs (make run)
 set -euo pipefail
+# Playing: the compiler, SDL2 and the font sources the build turns into the game's fonts.
+play_pkgs=(
+  cmake ninja-build g++ pkg-config
+  libsdl2-dev
+  console-setup-linux hershey-fonts-data
+)
+# Everything else: tests, benchmarks, tools, the web and Windows builds, packaging.
 pkgs=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev
-  hyperfine time
   console-setup-linux hershey-fonts-data
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
@@ -18,10 +26,16 @@ pkgs=(
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
 command -v npm >/dev/null || pkgs+=(npm)
+play=0
+if [ "${1:-}" = play ]; then
+  play=1
+  pkgs=()
+fi
+pkgs=("${play_pkgs[@]}" "${pkgs[@]}")
 # The Windows build takes SDL2 from Debian's source package: apt-get source needs deb-src.
 src_list=/etc/apt/sources.list.d/mirako-deb-src.sources
 need_src=0
-if ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+if [ $play -eq 0 ] && ! grep -rqs '^Types:.*deb-src\|^deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
   need_src=1
 fi
 missing=()
@@ -36,6 +50,7 @@ if [ "$(id -u)" -eq 0 ]; then
     printf 'Types: deb-src\nURIs: http://deb.debian.org/debian\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
       "$suites" "$suites" >"$src_list"
   fi
+  [ ${#missing[@]} -eq 0 ] || echo "== installing ${#missing[@]} Debian packages (a minute or two): ${missing[*]}"
   apt-get update -q
   [ ${#missing[@]} -eq 0 ] || apt-get install -y -q --no-install-recommends "${missing[@]}"
 else

@@ -12,6 +12,11 @@ for f in "$dir"/fuzz/fuzz-*; do
   name=$(basename "$f")
   seeds="$dir/fuzz/$name.seeds"
   args=()
+  # Further flags of the target (one or more words), e.g. -max_len for inputs past a size limit.
+  if [ -f "$dir/fuzz/$name.options" ]; then
+    read -r -a flags <"$dir/fuzz/$name.options"
+    args+=("${flags[@]}")
+  fi
   if [ -d "$seeds" ]; then
     args+=("$seeds")
     echo "fuzzing $name for ${secs}s on $(ls "$seeds" | wc -l) seeds"

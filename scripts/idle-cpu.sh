@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Idle CPU of the window program: runs build/mirako under Xvfb on the bundled pictures and reads
-# its CPU time from /proc/PID/stat over 10 s in the title wait, then 10 s in the menus.
+# its CPU time from /proc/PID/stat over 10 s in the title wait, 10 s in the menus, then 10 s in
+# play with the left button held and a key waiting.
 # Prints the percent of one core for each; the target is under 0.5 %.
 # Usage: scripts/idle-cpu.sh [BUILD_DIR]   (SECONDS=n to measure n seconds instead of 10)
 set -euo pipefail
@@ -66,8 +67,21 @@ xdotool mousemove --window "$win" 300 300 mousemove --window "$win" 320 310
 menus=$(measure)
 echo "menus:      $menus"
 
+# A picture and the easiest level; in play the left button goes down on a piece and a key is
+# pressed while it is held: the wait for the release must block all the same.
+for k in F2 Return F3 1 Return; do
+  xdotool key --window "$win" "$k"
+  sleep 0.3
+done
+xdotool mousemove --window "$win" 400 300 mousedown --window "$win" 1
+xdotool key --window "$win" 4
+held=$(measure)
+echo "button held with a key waiting: $held"
+xdotool mouseup --window "$win" 1
+
 kill -TERM "$game_pid"  # the window is closed: the program ends through its own exit
 wait "$game_pid" 2>/dev/null || true
 game_pid=""
-ok=$(awk -v a="${title%% *}" -v b="${menus%% *}" 'BEGIN { print (a < 0.5 && b < 0.5) ? 1 : 0 }')
+ok=$(awk -v a="${title%% *}" -v b="${menus%% *}" -v c="${held%% *}" \
+  'BEGIN { print (a < 0.5 && b < 0.5 && c < 0.5) ? 1 : 0 }')
 if [ "$ok" = 1 ]; then echo "idle CPU under 0.5 %: ok"; else echo "idle CPU 0.5 % or more: FAIL"; exit 1; fi

@@ -49,6 +49,6 @@ trap 'rm -rf "$work"' EXIT
 fetch "$work"
 for entry in "${photos[@]}"; do
   read -r src name format <<<"$entry"
-  "$tool" "$work/$src" -o "$top/pictures/$name" --format "$format" --force
+  "$tool" "$work/$src" -o "$top/pictures/$name" --format "$format" --force >/dev/null
   echo "pictures/$name  <-  $(basename "$src")"
 done

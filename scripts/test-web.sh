@@ -35,7 +35,7 @@ work=$(mktemp -d)
 mkdir "$work/files"
 (
   cd "$work/files"
-  convert -size 900x700 -seed 3 plasma:tomato-navy -quality 90 "holiday photo.jpg"
+  convert -size 1800x1300 -seed 3 plasma:tomato-navy -quality 90 "holiday photo.jpg"
   convert -size 500x800 -seed 4 plasma:green-yellow Garden.png
   { printf '\377\330\377\340'; head -c 3000 /dev/zero | tr '\0' x; } >broken.jpg
   # Wider than any side the converter takes (and than ImageMagick's policy allows to make).
@@ -54,6 +54,14 @@ export MIRAKO_SCRIPT=$native/mirako-script MIRAKO_CONVERT=$native/tools/convert/
 export NODE_PATH=$modules/node_modules
 if [ "$mode" = figures ]; then
   node tests/web/run.js figures
+  # A long replayed journey (a 280-piece puzzle solved by keys): mirako-script natively and
+  # compiled to wasm under node, one core each, side by side.
+  play=$work/long
+  mkdir "$play"
+  cp pictures/*.PCX pictures/*.SCR "$play/"
+  (cd "$play" && hyperfine -N -w 2 -r 10 --prepare 'rm -f MIRAKO.SAV' \
+    -n native "taskset -c 0 $native/mirako-script $work/journeys/long.txt" \
+    -n wasm "taskset -c 0 node --no-experimental-fetch $top/build-web/src/platform/host_web/mirako-script-node.js $work/journeys/long.txt")
   exit 0
 fi
 node tests/web/run.js chromium

@@ -3,7 +3,7 @@
 # mingw-w64 toolchain. Built once per machine and cached outside the work tree, keyed by the
 # source version and this script; prints the install prefix (give it to CMAKE_PREFIX_PATH).
 # Only what the game and its tests use is built: video, render, events, audio (with the dummy
-# driver the tests take), timers, threads.
+# and disk drivers the tests take), timers, threads.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$top/cmake/mingw-w64.cmake
@@ -42,7 +42,7 @@ src=$(find "$work" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
 [ -n "$src" ] || { echo "windows-sdl2: unpacked source not found" >&2; exit 1; }
 
 off=(SDL_JOYSTICK SDL_HAPTIC SDL_HIDAPI SDL_SENSOR SDL_POWER SDL_LOCALE SDL_MISC SDL_FILESYSTEM
-  SDL_TEST SDL_STATIC SDL_DISKAUDIO SDL_OPENGLES SDL_VULKAN SDL_RENDER_D3D)
+  SDL_TEST SDL_STATIC SDL_OPENGLES SDL_VULKAN)
 flags=()
 for o in "${off[@]}"; do flags+=("-D$o=OFF"); done
 cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \

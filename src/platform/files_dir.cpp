@@ -73,11 +73,14 @@ bool DecodeUtf8(std::string_view s, size_t& i, uint32_t& cp) {
 }
 
 // The host name in code page 437; lossy when a byte or character had to be replaced.
+// Printable ASCII, the usual case, is the same in both.
+bool PrintableAscii(std::string_view host) {
+  return std::all_of(host.begin(), host.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 std::string HostToCp437(std::string_view host, bool& lossy) {
   lossy = false;
-  // Printable ASCII, the usual case, is the same in both.
-  if (std::all_of(host.begin(), host.end(), [](char c) { return c >= 0x20 && c < 0x7F; }))
-    return std::string(host);
+  if (PrintableAscii(host)) return std::string(host);
   std::string out;
   size_t i = 0;
   while (i < host.size()) {
@@ -128,24 +131,26 @@ bool BadDosChar(char c) {
 }
 
 // The upper-case name when it already fits 8.3, else empty.
-std::string PlainDosName(const std::string& name) {
+std::string PlainDosName(std::string_view name) {
   if (name.empty() || name.front() == '.') return {};
   size_t dot = name.find('.');
-  if (dot != std::string::npos &&
-      (name.find('.', dot + 1) != std::string::npos || dot + 1 == name.size()))
+  if (dot != std::string_view::npos &&
+      (name.find('.', dot + 1) != std::string_view::npos || dot + 1 == name.size()))
     return {};
-  size_t base = dot == std::string::npos ? name.size() : dot;
-  size_t ext = dot == std::string::npos ? 0 : name.size() - dot - 1;
+  size_t base = dot == std::string_view::npos ? name.size() : dot;
+  size_t ext = dot == std::string_view::npos ? 0 : name.size() - dot - 1;
   if (base > 8 || ext > 3) return {};
   for (char c : name)
     if (BadDosChar(c)) return {};
   return DosUpper(name);
 }
 
-std::string AliasPart(std::string_view s) {
+// Up to max characters of a part of a name as an alias takes them: dots and blanks left out,
+// characters DOS does not take as "_", upper case.
+std::string AliasPart(std::string_view s, size_t max) {
   std::string out;
-  out.reserve(s.size());
   for (char c : s) {
+    if (out.size() == max) break;
     if (c == '.' || c == ' ') continue;
     out += BadDosChar(c) ? Stand : UpperOf(c);
   }
@@ -176,18 +181,23 @@ std::string NameHash(std::string_view host) {
 std::string HashedAlias(std::string_view host, std::string_view cp437) {
   size_t dot = cp437.find_last_of('.');
   bool hasExt = dot != std::string_view::npos && dot > 0 && cp437.find_first_not_of('.') < dot;
-  std::string base = AliasPart(hasExt ? cp437.substr(0, dot) : cp437);
-  std::string ext = hasExt ? AliasPart(cp437.substr(dot + 1)).substr(0, 3) : "";
+  std::string base = AliasPart(hasExt ? cp437.substr(0, dot) : cp437, 2);
+  std::string ext = hasExt ? AliasPart(cp437.substr(dot + 1), 3) : "";
   if (base.empty()) base = std::string(1, Stand);
-  std::string name = base.substr(0, 2) + "~" + NameHash(host);
+  std::string name = base + "~" + NameHash(host);
   if (!ext.empty()) name += "." + ext;
   return name;
 }
 
 // The DOS name of a host name on its own: upper case when it fits 8.3, else its alias.
 std::string DosNameOf(const std::string& host, bool& plain) {
-  bool lossy;
-  std::string cp = HostToCp437(host, lossy);
+  bool lossy = false;
+  std::string converted;
+  std::string_view cp = host;
+  if (!PrintableAscii(host)) {
+    converted = HostToCp437(host, lossy);
+    cp = converted;
+  }
   std::string name = lossy ? std::string{} : PlainDosName(cp);
   plain = !name.empty();
   return plain ? name : HashedAlias(host, cp);
@@ -400,6 +410,7 @@ int16_t FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) {
   if (!SplitRoot(pattern, file)) return DosPathNotFound;
   if (file.empty()) return DosNoMoreFiles;
   std::string fcb = Fcb(DosUpper(file), true);
+  bool everything = fcb.find_first_not_of('?') == std::string::npos;  // "*.*"
   auto* search = new Search;
   // A search sees the folder as it is now; names opened after it resolve against this read.
   g_folder = ReadFolder();
@@ -409,7 +420,8 @@ int16_t FindFirst(std::string_view pattern, uint8_t attr, SearchRec& rec) {
   for (size_t k = 0; k < entries.size(); ++k) {
     // Hidden entries only when asked for (the attribute comes from the name alone).
     if (entries[k].host.front() == '.' && !(attr & faHidden)) continue;
-    if (Matches(fcb, entries[k].name)) search->heap.push_back(static_cast<uint32_t>(k));
+    if (everything || Matches(fcb, entries[k].name))
+      search->heap.push_back(static_cast<uint32_t>(k));
   }
   std::make_heap(search->heap.begin(), search->heap.end(), Later{&entries});
   rec.Entries = search;

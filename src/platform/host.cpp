@@ -1,6 +1,8 @@
 // The polling rule that keeps a busy-polling DOS program from burning a host core.
 #include "platform/host.hpp"
 
+#include <algorithm>
+#include <cstddef>
 #include <vector>
 
 #include "platform/ega.hpp"
@@ -51,10 +53,30 @@ void HostInputDelivered() { ++g_delivered; }
 
 void HostPresentNow() {
   if (!g_host || g_presented == Ega.DrawSerial) return;
-  g_pixels.resize(EgaWidth * EgaHeight);
-  EgaRenderPage(Ega.VisualPage, g_pixels.data());
-  g_host->Present(g_pixels.data());
+  int pitch = 0;
+  if (uint32_t* frame = g_host->LockFrame(pitch)) {
+    if (pitch == EgaWidth) {
+      EgaRenderPage(Ega.VisualPage, frame);  // straight into the host's memory
+    } else {
+      g_pixels.resize(EgaWidth * EgaHeight);
+      EgaRenderPage(Ega.VisualPage, g_pixels.data());
+      for (int y = 0; y < EgaHeight; ++y) {
+        std::copy_n(&g_pixels[static_cast<size_t>(y) * EgaWidth], EgaWidth,
+                    frame + static_cast<ptrdiff_t>(y) * pitch);
+      }
+    }
+    g_host->PresentLocked();
+  } else {
+    g_pixels.resize(EgaWidth * EgaHeight);
+    EgaRenderPage(Ega.VisualPage, g_pixels.data());
+    g_host->Present(g_pixels.data());
+  }
   g_presented = Ega.DrawSerial;
+}
+
+void HostFrameLost() {
+  g_presented = ~0ull;
+  HostPresentNow();
 }
 
 void HostSetSolved(bool solved) {

@@ -14,6 +14,14 @@ class Host {
   virtual void CloseDisplay() = 0;
   // The visible page as 640 x 350 pixels 0xFFRRGGBB (the picture changed since the last call).
   virtual void Present(const uint32_t* pixels) = 0;
+  // A host that can take the page straight into its own frame memory gives it here: 640 x 350
+  // pixels 0xFFRRGGBB, rows pitch pixels apart. The page is converted into it, then
+  // PresentLocked shows it. Null: the page comes through Present instead.
+  virtual uint32_t* LockFrame(int& pitch) {
+    (void)pitch;
+    return nullptr;
+  }
+  virtual void PresentLocked() {}
   // Blocks until at least one input event has been delivered. The program is idle.
   virtual void WaitEvents() = 0;
   // Delivers input that is already waiting, without blocking.
@@ -43,5 +51,6 @@ void HostInputConsumed();   // a key was taken by the program
 void HostInputDelivered();  // the host delivered input (keyboard and mouse driver call this)
 void HostRequestQuit();     // the window was closed
 void HostPresentNow();      // show the visible page if it changed (before a delay, for example)
+void HostFrameLost();       // the host lost its frame memory: convert and show the page again now
 // The solved note: passed on to the host when it changes. Until the next swap, level or picture.
 void HostSetSolved(bool solved);

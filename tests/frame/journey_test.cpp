@@ -175,3 +175,16 @@ TEST_F(Journey, ANewGameAfterAFailedLoadCutsNoBarIntoThePieces) {
     EXPECT_TRUE(whole->Indices == Colourful());  // no bar left on page 0
   }
 }
+
+// In play a button goes down on a piece and a key is pressed while it is held: the runner still
+// delivers the release (no hang), the click selects, and the key is taken after it.
+TEST_F(Journey, AKeyPressedWhileAButtonIsHeldIsTakenAfterTheRelease) {
+  WritePcxPicture("BILD", Colourful());
+  ScriptResult r = RunGame(TitleToLevel(1) + "move 100 100\npress left\nkey ESC\nrelease left\n" +
+                           "snap menu.png\n");
+  ASSERT_EQ(r.ExitStatus, 3) << r.Error;
+  EXPECT_EQ(r.StepsLeft, 0u);
+  const ScriptSnap* menu = SnapNamed(r, "menu.png");
+  ASSERT_TRUE(menu);
+  EXPECT_EQ(menu->Index(5, 5), 15);  // ESC, taken after the release, opened the menu bar
+}

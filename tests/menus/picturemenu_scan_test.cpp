@@ -12,7 +12,6 @@
 #include "menus/picturemenu.hpp"
 #include "platform/dos_names.hpp"
 #include "support/picture_fixtures.hpp"
-#include "support/support.hpp"
 
 namespace {
 
@@ -99,17 +98,18 @@ TEST(PictureScan, OnlyTheFirst256EntriesAreRead) {
 }
 
 TEST(PictureScan, TheFirst256AreTheSmallestNamesOfAnyFolder) {
-  SKIP_ON_WINDOWS("names are UTF-16 there: the lone bytes drawn here cannot be in one");
   PictureDir dir;
-  // Names in every form (plain, long, case twins, odd bytes) in random order: the entries listed
-  // are the 256 first of the whole folder in DOS-name order, as a full sort gives them.
+  // Names in every form (plain, long, case twins, letters outside ASCII) in random order: the
+  // entries listed are the 256 first of the whole folder in DOS-name order, as a full sort gives.
   std::mt19937 random(77);
-  const std::string alphabet = "aAbB09._~ \xc3\xb6";
+  const char* const pieces[] = {"a", "A", "b", "B", "0", "9", ".", "_", "~", " ", "\xc3\xb6"};
   for (int i = 0; i < 700; ++i) {
     std::string name;
     int length = 1 + static_cast<int>(random() % 12);
-    for (int k = 0; k < length; ++k) name += alphabet[random() % alphabet.size()];
-    if (name != "." && name != ".." && name.front() != '.') Touch(name);
+    for (int k = 0; k < length; ++k) name += pieces[random() % std::size(pieces)];
+    // Windows drops a trailing dot or blank: such names are left out everywhere.
+    if (name.front() != '.' && name.back() != '.' && name.back() != ' ')
+      WriteFileBytes(Utf8Path(name), "x");
   }
   std::vector<std::string> all;
   for (const DosEntry& e : ReadDosDirectory()) all.push_back(e.Name);

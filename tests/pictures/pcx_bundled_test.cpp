@@ -15,6 +15,7 @@
 #include "pictures/scr.hpp"
 #include "platform/ega.hpp"
 #include "platform/files.hpp"
+#include "support/game_colours.hpp"
 #include "support/picture_fixtures.hpp"
 
 namespace {
@@ -74,5 +75,48 @@ TEST(BundledPictures, ToolRedrawsTheCommittedFiles) {
   for (const char* name : {"MOSAIK.PCX", "HAVET.SCR"}) {
     EXPECT_TRUE(ReadAll(name) == ReadAll(committed / name))
         << name << " differs from the committed file";
+  }
+}
+
+// Over the bundled pictures the game stays readable: the menus' black and white at 7:1 or more,
+// the cursor frame (14) in a colour none of the picture's large areas has, the pointer's outline
+// (8) against its fill (14). The converted SCR photos order their palettes darkest first. On
+// every cell of every level at most this share of the frame falls on its own colour: MOSAIK
+// keeps yellow to small dots; a photo gives up a colour for its frame only where that costs
+// little of the picture. (HAVET's brown hull frame meets its red sail, and a PCX photo shows the
+// standard yellow frame whatever it holds.)
+TEST(BundledPictures, KeepTheGameReadable) {
+  struct Case {
+    const char* Name;
+    double HiddenFrame;  // at most, on any cell; 1 where it is not checked
+  };
+  const Case cases[] = {{"MOSAIK.PCX", 0.25}, {"ASTRONAU.PCX", 1},  {"ROCKET.PCX", 1},
+                        {"BRIDGE.PCX", 1},    {"HAVET.SCR", 1},     {"CHELSEA.SCR", 0.75},
+                        {"COFFEE.SCR", 0.75}, {"CITRUS.SCR", 0.75}, {"HONEYBEE.SCR", 0.75}};
+  PictureDir dir;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    fs::copy_file(kPictures / c.Name, c.Name);
+    std::string stem = fs::path(c.Name).stem().string();
+    bool scr = fs::path(c.Name).extension() == ".SCR";
+    EgaReset();
+    FilesReset();
+    if (scr)
+      ASSERT_EQ(ReadScr(stem, 0), ScrLoaded);
+    else
+      ASSERT_EQ(ReadPcx(stem), PcxLoaded);
+    GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
+    if (scr && stem != "HAVET") {
+      EXPECT_TRUE(g.DarkestFirst);
+    }
+    EXPECT_GE(g.MenuContrast, 7.0);
+    EXPECT_LE(g.FrameShare, 0.1);
+    EXPECT_GE(g.FrameDistance, 1.0 / 3);
+    EXPECT_GE(g.PointerContrast, 3.0);
+    const int grids[4][2] = {{8, 5}, {10, 7}, {20, 14}, {32, 25}};
+    for (const auto& grid : grids) {
+      EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, grid[0], grid[1]), c.HiddenFrame)
+          << grid[0] * grid[1] << " pieces";
+    }
   }
 }

@@ -1,5 +1,6 @@
 // ReadPcx against independent PCX programs: files written by netpbm's ppmtopcx and by
-// Ghostscript's pcx16 device decode to exactly the pixels netpbm's pcxtoppm gives for them.
+// Ghostscript's pcx16 device decode to exactly the pixels netpbm's pcxtoppm gives for them, and
+// to the display memory of the format's literal walk.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "pictures/picture_files.hpp"
 #include "platform/ega.hpp"
 #include "platform/files.hpp"
+#include "support/pcx_walk.hpp"
 #include "support/picture_fixtures.hpp"
 
 namespace {
@@ -81,7 +84,12 @@ class PcxPeer : public ::testing::Test {
     ASSERT_EQ(std::system(("pcxtoppm " + name + ".PCX > " + name + ".ppm 2>/dev/null").c_str()), 0);
     std::vector<uint32_t> want = ReadPpm(name + ".ppm");
     ASSERT_EQ(want.size(), 640u * 350);
+    auto before = std::make_unique<EgaState>(Ega);
     ASSERT_EQ(ReadPcx(name), PcxLoaded);
+    // Display memory as a whole, page 1 and the map mask included, is the literal walk's.
+    PcxWalk walk = WalkPcx(file, *before);
+    EXPECT_EQ(0, std::memcmp(Ega.Planes, walk.Memory->Planes, sizeof Ega.Planes));
+    EXPECT_EQ(Ega.MapMask, walk.Memory->MapMask);
     PictureIndices got = PageIndices(0);
     size_t wrong = 0;
     for (size_t i = 0; i < got.size(); ++i) {

@@ -12,6 +12,7 @@
 #include "pictures/picture_files.hpp"
 #include "platform/ega.hpp"
 #include "platform/files.hpp"
+#include "support/pcx_walk.hpp"
 #include "support/picture_fixtures.hpp"
 
 namespace {
@@ -38,47 +39,6 @@ class PcxReader : public ::testing::Test {
 std::vector<uint8_t> WithData(std::vector<uint8_t> header, const std::vector<uint8_t>& data) {
   header.insert(header.end(), data.begin(), data.end());
   return header;
-}
-
-// The format's steps taken literally, one byte at a time, for comparison with the reader.
-// Writes past page 0 are dropped and decoding stops where the data ends, as the reader does.
-struct ReferenceResult {
-  PcxResult Result;
-  std::unique_ptr<EgaState> Memory;
-};
-ReferenceResult ReferenceDecode(const std::vector<uint8_t>& file, const EgaState& before) {
-  ReferenceResult out{PcxUnreadable, std::make_unique<EgaState>(before)};
-  if (file.size() < 128) return out;
-  uint32_t ymax = file[10] | file[11] << 8;
-  uint32_t planes = file[65], bpl = file[66];
-  if (ymax != 349 || planes == 0 || planes > 4 || bpl == 0) {
-    out.Result = PcxNotEga;
-    return out;
-  }
-  out.Result = PcxLoaded;
-  uint32_t j = 0, k = 0, x = 0;
-  size_t pos = 128;
-  while (j <= ymax && pos < file.size()) {
-    uint8_t b = file[pos++];
-    uint32_t count = 1;
-    if (b >= 192) {
-      if (pos >= file.size()) break;
-      count = b & 63;
-      b = file[pos++];
-    }
-    for (uint32_t i = 0; i < count; ++i) {
-      uint32_t at = 80 * j + x;
-      if (at < 0x8000) out.Memory->Planes[k][at] = b;
-      if (++x == bpl) {
-        x = 0;
-        if (++k == planes) {
-          k = 0;
-          ++j;
-        }
-      }
-    }
-  }
-  return out;
 }
 
 void ExpectSameMemory(const EgaState& want) {
@@ -224,7 +184,7 @@ TEST_F(PcxReader, DataEndingEarlyStopsWhereItEnds) {
   FillMemory(0xA5);
   auto before = std::make_unique<EgaState>(Ega);
   EXPECT_EQ(ReadPcx("HALV"), PcxLoaded);
-  ExpectSameMemory(*ReferenceDecode(half, *before).Memory);
+  ExpectSameMemory(*WalkPcx(half, *before).Memory);
   EXPECT_EQ(Ega.Planes[0][27999], 0xA5);
 }
 
@@ -248,8 +208,83 @@ TEST_F(PcxReader, AFailedReadMidwayIsUnreadableAndKeepsWhatWasDecoded) {
   auto before = std::make_unique<EgaState>(Ega);
   EXPECT_EQ(DecodePcx(PcxSource{read, &source}), PcxUnreadable);
   std::vector<uint8_t> firstChunk(file.begin(), file.begin() + 128 + 12800);
-  ExpectSameMemory(*ReferenceDecode(firstChunk, *before).Memory);
+  ExpectSameMemory(*WalkPcx(firstChunk, *before).Memory);
   EXPECT_NE(Ega.Planes[0][0], 0xA5);
+}
+
+// Reads of every size, and failures, at every kind of place: wherever the buffer's ends fall
+// (inside a literal span, between a count byte and its data, across a plane line's end), the
+// planes, the map mask and the result are the walk's over the bytes the reads gave.
+TEST_F(PcxReader, ShortAndFailingReadsDecodeLikeTheWalk) {
+  struct Source {
+    const std::vector<uint8_t>* File;
+    std::vector<uint32_t> Sizes;  // of the data reads, in a cycle
+    int FailAt;                   // the data read that fails (1 = the first), 0 for none
+    size_t Pos = 128;
+    int Reads = 0;
+  };
+  auto read = [](void* context, uint8_t* buffer, uint32_t count) -> int32_t {
+    auto* s = static_cast<Source*>(context);
+    if (s->Reads++ == 0) {  // the header
+      std::memcpy(buffer, s->File->data(), 128);
+      return 128;
+    }
+    if (s->Reads - 1 == s->FailAt) return -1;
+    uint32_t n = std::min<size_t>(
+        {count, s->Sizes[(s->Reads - 2) % s->Sizes.size()], s->File->size() - s->Pos});
+    std::memcpy(buffer, s->File->data() + s->Pos, n);
+    s->Pos += n;
+    return static_cast<int32_t>(n);
+  };
+  // Runs crossing lines of odd length, runs of 0, and count bytes as data.
+  std::vector<uint8_t> odd = PcxHeader(349, 3, 81);
+  for (uint32_t i = 0; odd.size() < 128 + 3 * 81 * 350 / 2; ++i) {
+    uint8_t v = static_cast<uint8_t>(i * 97 + 13);
+    if (i % 5 == 0) odd.insert(odd.end(), {static_cast<uint8_t>(0xC0 | (i % 64)), v});
+    if (i % 7 == 0) odd.insert(odd.end(), {0xC1, 0xC0});
+    if (v < 0xC0) odd.push_back(v);
+  }
+  // Data that ends a few bytes after a run, in the middle of a plane line.
+  std::vector<uint8_t> shortEnd = PcxHeader(349, 4, 80);
+  shortEnd.insert(shortEnd.end(), 60, 0x01);
+  shortEnd.insert(shortEnd.end(), {0xC1, 0x05, 0x02, 0x02});
+  for (int i = 0; i < 8; ++i) shortEnd.insert(shortEnd.end(), {0xC1, 0x03});
+  const struct {
+    const char* Name;
+    std::vector<uint8_t> File;
+  } files[] = {{"dithered", PcxBytes(DitheredPicture())},
+               {"colourful", PcxBytes(ColourfulPicture())},
+               {"odd runs", odd},
+               {"short", shortEnd}};
+  const std::vector<uint32_t> schedules[] = {{12800},      {1},        {7, 13},
+                                             {64, 80, 81}, {12799, 1}, {100, 5000, 17}};
+  for (const auto& f : files) {
+    for (const std::vector<uint32_t>& sizes : schedules) {
+      for (int failAt : {0, 2, 5}) {
+        SCOPED_TRACE(std::string(f.Name) + ", first read of " + std::to_string(sizes[0]) +
+                     ", failing read " + std::to_string(failAt));
+        // The bytes the reads give before the failing one, and whether that one is reached.
+        size_t given = 128;
+        bool fails = false;
+        for (int r = 1;; ++r) {
+          if (r == failAt) {
+            fails = true;
+            break;
+          }
+          size_t n = std::min<size_t>(sizes[(r - 1) % sizes.size()], f.File.size() - given);
+          if (n == 0) break;
+          given += n;
+        }
+        std::vector<uint8_t> prefix(f.File.begin(), f.File.begin() + static_cast<long>(given));
+        FillMemory(0x6C);
+        PcxWalk want = WalkPcx(prefix, Ega, fails);
+        Source source{&f.File, sizes, failAt};
+        EXPECT_EQ(DecodePcx(PcxSource{read, &source}), want.Result);
+        ExpectSameMemory(*want.Memory);
+        EXPECT_EQ(Ega.MapMask, want.Memory->MapMask);
+      }
+    }
+  }
 }
 
 TEST_F(PcxReader, ReadsFromMemoryLikeFromAFile) {
@@ -304,7 +339,7 @@ TEST_F(PcxReader, HeaderBoundaryTable) {
     WriteTestFile("GRANS.PCX", file);
     FillMemory(0xC3);
     auto before = std::make_unique<EgaState>(Ega);
-    ReferenceResult want = ReferenceDecode(file, *before);
+    PcxWalk want = WalkPcx(file, *before);
     ASSERT_EQ(want.Result, c.Want);
     EXPECT_EQ(ReadPcx("GRANS"), c.Want);
     ExpectSameMemory(*want.Memory);

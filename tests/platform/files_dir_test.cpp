@@ -231,12 +231,11 @@ TEST(FilesNames, AListedNameOpensWithoutReadingTheFolderAgain) {
   for (const std::string& n : listed) EXPECT_NE(Contents(n).front(), '<') << n;
   EXPECT_EQ(FolderReads(), reads);
   // A name the last read does not know, or whose entry has gone since, reads the folder again.
-  Touch("later.pcx", "later");
-  EXPECT_EQ(Contents("LATER.PCX"), "later");
-  std::filesystem::remove("lower.pcx");
-  EXPECT_EQ(Contents("LOWER.PCX"), "<LOWER.PCX not read>");
-  // Where names ignore case, LATER.PCX is the entry's own name and opens without a read.
-  EXPECT_EQ(FolderReads(), reads + (OnWindows ? 1 : 2));
+  Touch("a later picture.pcx", "later");
+  EXPECT_EQ(Contents("AL~5KNWQ.PCX"), "later");
+  std::filesystem::remove("My Holiday Picture.pcx");
+  EXPECT_EQ(Contents("MY~B2DWI.PCX"), "<MY~B2DWI.PCX not read>");
+  EXPECT_EQ(FolderReads(), reads + 2);
 }
 
 TEST(FilesNames, AnyHostNameGetsADistinct83NameThatOpensIt) {

@@ -3,10 +3,10 @@
 #ifdef MIRAKO_HAVE_SDL_HOST
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
-#include <deque>
-#include <filesystem>
+#include <cstring>
 
 #include "frame/frame.hpp"
 #include "platform/ega.hpp"
@@ -15,11 +15,22 @@
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/program.hpp"
-#include "platform_sdl_test_util.hpp"
-#include "support/picture_fixtures.hpp"
+#include "puzzle/board.hpp"
+#include "puzzle/play.hpp"
+#include "sdl_test_util.hpp"
 #include "support/support.hpp"
 
 namespace {
+
+// ESC arrives after ms, from SDL's timer thread: an idle wait ends then.
+bool PushEscapeAfter(Uint32 ms) {
+  auto push = [](Uint32, void*) -> Uint32 {
+    SDL_Event e = KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE);
+    SDL_PushEvent(&e);
+    return 0;
+  };
+  return SDL_AddTimer(ms, push, nullptr) != 0;
+}
 
 std::vector<int> DrainKeys() {
   std::vector<int> keys;
@@ -161,6 +172,7 @@ class SdlWindow : public ::testing::Test {
 
 TEST_F(SdlWindow, OpensShowsThePageAndCloses) {
   SdlHost host;
+  host.KeepFrames = true;
   ASSERT_TRUE(host.OpenDisplay()) << SDL_GetError();
   ASSERT_NE(host.Window(), nullptr);
   EXPECT_TRUE(SDL_GetWindowFlags(host.Window()) & SDL_WINDOW_RESIZABLE);
@@ -203,6 +215,75 @@ TEST_F(SdlWindow, OpensShowsThePageAndCloses) {
 
   host.CloseDisplay();
   EXPECT_EQ(host.Window(), nullptr);
+}
+
+TEST(SdlLayout, PreScaleIsTheLargestWholeFactorWithinTheView) {
+  struct Case {
+    int w, h, kx, ky;
+  } cases[] = {
+      {960, 720, 1, 2}, {1280, 960, 2, 2}, {1920, 1440, 3, 4}, {1280, 700, 2, 2},
+      {640, 480, 1, 1}, {320, 240, 1, 1},  {2560, 1920, 4, 5},
+  };
+  for (const Case& c : cases) {
+    SDL_Point k = PreScaleFactors(c.w, c.h);
+    EXPECT_EQ(k.x, c.kx) << c.w << "x" << c.h;
+    EXPECT_EQ(k.y, c.ky) << c.w << "x" << c.h;
+  }
+}
+
+// Without a GPU the window draws with SDL's software renderer (no OpenGL stack on the CPU), and
+// the page's 350 rows all come out the same height at 4:3: lone red rows on white, each one's
+// red summed down the window, differ by far less than the whole pixel of a nearest-neighbour
+// scale (2 or 3 window rows each at 720).
+TEST_F(SdlWindow, SoftwareRendererAndEvenRowsAtEverySize) {
+  SdlHost host;
+  ASSERT_TRUE(host.OpenDisplay());
+  SetHost(&host);
+  EXPECT_FALSE(host.Accelerated());
+  SDL_RendererInfo info{};
+  ASSERT_EQ(SDL_GetRendererInfo(host.Renderer(), &info), 0);
+  EXPECT_STREQ(info.name, "software");
+
+  // White, with every tenth row from 20 on light red (colour 12).
+  PortOutWord(0x3C4, 0x0F02);
+  EgaFillBytes(0, 0xFF, EgaPageBytes);
+  PortOutWord(0x3C4, 0x0302);  // planes 0 and 1 off in those rows: 15 -> 12
+  for (int y = 20; y < 340; y += 10) {
+    for (int x = 0; x < 80; ++x) EgaWriteByte(80u * y + x, 0x00);
+  }
+  PortOutWord(0x3C4, 0x0F02);
+  for (auto [w, h] : {std::pair{960, 720}, {1280, 960}, {1000, 750}, {700, 525}}) {
+    SDL_SetWindowSize(host.Window(), w, h);
+    SDL_PumpEvents();
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    EgaWriteByte(0, 0xFF);  // a change, so the page is shown again at the new size
+    HostPresentNow();
+    int ow, oh;
+    SDL_GetRendererOutputSize(host.Renderer(), &ow, &oh);
+    ASSERT_EQ(ow, w);
+    SDL_Rect view = EgaViewRect(ow, oh);
+    std::vector<uint32_t> shown(static_cast<size_t>(ow) * oh);
+    ASSERT_EQ(SDL_RenderReadPixels(host.Renderer(), nullptr, SDL_PIXELFORMAT_ARGB8888, shown.data(),
+                                   ow * 4),
+              0);
+    int x = view.x + view.w / 2;
+    double lo = 1e9, hi = 0;
+    for (int y = 20; y < 340; y += 10) {
+      // Window rows from halfway to the row above to halfway to the row below.
+      int from = view.y + (y - 5) * view.h / EgaHeight, to = view.y + (y + 5) * view.h / EgaHeight;
+      double red = 0;
+      for (int wy = from; wy < to; ++wy) {
+        uint32_t p = shown[static_cast<size_t>(wy) * ow + x];
+        red += (255.0 - static_cast<double>((p >> 8) & 0xFF)) / (255 - 0x55);  // green drops
+      }
+      lo = std::min(lo, red);
+      hi = std::max(hi, red);
+    }
+    double want = static_cast<double>(view.h) / EgaHeight;
+    EXPECT_NEAR(lo, want, 0.2) << w << "x" << h;
+    EXPECT_NEAR(hi, want, 0.2) << w << "x" << h;
+    EXPECT_LT(hi - lo, 0.25) << w << "x" << h;
+  }
 }
 
 TEST_F(SdlWindow, KeysAndTheKeypadArriveAsDosCodes) {
@@ -287,6 +368,7 @@ TEST_F(SdlWindow, MouseMapsToPagePixelsAndClicksAreNotLost) {
 TEST_F(SdlWindow, ABusyProgramIsStillShownEveryFrame) {
   // A loop that draws in every pass never becomes idle; its screen is shown all the same.
   SdlHost host;
+  host.KeepFrames = true;
   ASSERT_TRUE(host.OpenDisplay());
   SetHost(&host);
   uint32_t start = SDL_GetTicks();
@@ -309,13 +391,110 @@ TEST_F(SdlWindow, SpeakerStreamRunsOnlyWhileATonePlays) {
   if (!host.AudioOpen()) GTEST_SKIP() << "no audio device: " << SDL_GetError();
   EXPECT_TRUE(host.AudioPlaying());
   host.Tone(0);
-  EXPECT_FALSE(host.AudioPlaying());
-  // Idle in silence: the device is closed altogether.
+  EXPECT_TRUE(host.AudioPlaying());  // the tone's last samples are still to be played
+  // Idle in silence: once they are out, the device is closed altogether.
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-  Push(KeyDown(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE));
+  ASSERT_TRUE(PushEscapeAfter(400)) << SDL_GetError();
   host.WaitEvents();
   EXPECT_FALSE(host.AudioOpen());
   DrainKeys();
+}
+
+// Tone changes fall on their exact samples whatever the device's buffer size.
+TEST(SdlSpeaker, ChangesFallOnTheirSamples) {
+  SpeakerStream stream;
+  stream.Reset();
+  uint32_t step = static_cast<uint32_t>((uint64_t{1000} << 32) / 48000);
+  stream.Post(100, step);
+  stream.Post(2500, step * 2);
+  stream.Post(4900, 0);
+  std::vector<int16_t> out(6000, 7);
+  for (int at = 0; at < 6000; at += 333) stream.Render(out.data() + at, std::min(333, 6000 - at));
+  EXPECT_EQ(stream.Rendered(), 6000u);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(out[i], 0) << i;
+  EXPECT_NE(out[100], 0);
+  // 1000 Hz: a sign change every 24 samples; 2000 Hz: every 12, from sample 2500 on.
+  auto changes = [&](int from, int to) {
+    int n = 0;
+    for (int i = from + 1; i < to; ++i) n += (out[i] > 0) != (out[i - 1] > 0);
+    return n;
+  };
+  EXPECT_EQ(changes(100, 2500), 2400 / 24 - 1);
+  EXPECT_EQ(changes(2500, 4900), 2400 / 12);
+  for (int i = 4900; i < 6000; ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
+// The fanfare of a solved puzzle as the sound device gets it: recorded by SDL's disk audio
+// driver, each of its 30 tones lasts 50 ms, the first too, and they follow without gaps.
+TEST(SdlSpeaker, FanfareTonesLastTheirTimeOnTheDevice) {
+  ScopedTempDir dir;
+  std::string file = (dir.Path() / "speaker.raw").string();
+  SetEnv("SDL_AUDIODRIVER", "disk");
+  SetEnv("SDL_DISKAUDIOFILE", file.c_str());
+  ResetAllState();
+  {
+    SdlHost host;
+    SetHost(&host);
+    Game.PieceCount = 0;  // an empty board counts as solved
+    CheckSolved();
+    if (!host.AudioOpen() && ReadFileBytes(file).empty()) {
+      SetHost(nullptr);
+      UseDummyDrivers();
+      GTEST_SKIP() << "no disk audio driver: " << SDL_GetError();
+    }
+    // Idle until a key comes, long after the stream has played out and the device is closed.
+    ASSERT_TRUE(PushEscapeAfter(500)) << SDL_GetError();
+    host.WaitEvents();
+    EXPECT_FALSE(host.AudioOpen());
+    DrainKeys();
+    SetHost(nullptr);
+  }
+  UseDummyDrivers();
+  std::string bytes = ReadFileBytes(file);
+  std::vector<int16_t> s(bytes.size() / 2);
+  std::memcpy(s.data(), bytes.data(), s.size() * 2);
+  // Runs of one sign; each tone is told from the next by its half period (24000 / Hz samples at
+  // 48 kHz).
+  struct Run {
+    size_t at, len;
+  };
+  std::vector<Run> runs;
+  size_t first = 0;
+  while (first < s.size() && s[first] == 0) ++first;
+  size_t last = s.size();
+  while (last > first && s[last - 1] == 0) --last;
+  ASSERT_LT(first, last) << "no sound recorded";
+  for (size_t i = first; i < last;) {
+    size_t j = i;
+    while (j < last && (s[j] > 0) == (s[i] > 0)) ++j;
+    runs.push_back({i, j - i});
+    i = j;
+  }
+  std::vector<int> hz = FanfarePitches();
+  auto half = [](int f) { return 24000.0 / f; };
+  std::vector<size_t> starts = {runs[0].at};
+  size_t tone = 0;
+  for (size_t r = 0; r + 8 <= runs.size() && tone + 1 < hz.size(); ++r) {
+    // Closer to the next tone than to this one: the run itself, and the mean of it and the seven
+    // after it (close pitches differ only on average, as a half period is whole samples).
+    auto nearer_next = [&](double len) {
+      return std::abs(std::log(len / half(hz[tone + 1]))) <
+             std::abs(std::log(len / half(hz[tone])));
+    };
+    double mean = 0;
+    for (size_t k = r; k < r + 8; ++k) mean += static_cast<double>(runs[k].len) / 8;
+    if (nearer_next(static_cast<double>(runs[r].len)) && nearer_next(mean)) {
+      ++tone;
+      starts.push_back(runs[r].at);
+    }
+  }
+  starts.push_back(last);
+  ASSERT_EQ(starts.size(), hz.size() + 1);
+  for (size_t t = 0; t < hz.size(); ++t) {
+    double ms = static_cast<double>(starts[t + 1] - starts[t]) / 48.0;
+    EXPECT_NEAR(ms, 50.0, 1.5) << "tone " << t << " (" << hz[t] << " Hz)";
+  }
+  EXPECT_NEAR(static_cast<double>(last - first) / 48.0, 1500.0, 1.5);
 }
 
 int g_quits = 0;
@@ -342,6 +521,7 @@ TEST_F(SdlWindow, ClosingTheWindowEndsThroughTheQuitHandler) {
 // and closing the window ends the program with its closing line.
 TEST_F(SdlWindow, GameRunsInTheWindowAndEndsWhenClosed) {
   SdlHost host;
+  host.KeepFrames = true;
   std::vector<std::vector<uint32_t>> shown;
   host.OnIdle = [&] {
     shown.push_back(host.LastFrame());

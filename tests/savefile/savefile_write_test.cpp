@@ -31,12 +31,12 @@ TEST_F(SaveFileWrite, NeverWritesThroughALinkLeftUnderTheTemporaryName) {
 }
 
 TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
-  // Whatever is left under the temporary name; the first ones cannot be removed.
+  // Whatever is left under the temporary name; the first one cannot be removed.
   struct Case {
     const char* what;
     std::function<void()> make;
-    bool stays;              // what cannot be removed is left alone
-    bool posixOnly = false;  // FIFOs, and links that need privileges on Windows
+    bool stays;      // what cannot be removed is left alone
+    bool posixOnly;  // FIFOs, and links (which need privileges on Windows)
   };
   fs::create_directory("elsewhere");
   const Case cases[] = {
@@ -45,19 +45,20 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
          fs::create_directory("MIRAKO.SAV.$$$");
          WriteFileBytes("MIRAKO.SAV.$$$/inside", "keep");
        },
-       true},
-      {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false},
-      {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
-      {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
-       false, true},
-      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false,
-       true},
+       true, false},
+      {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false, false},
+      // Removed on Windows too: its folder decides, as on POSIX systems.
       {"read-only file",
        [] {
          WriteFileBytes("MIRAKO.SAV.$$$", "half");
          fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_read);
        },
-       false},
+       false, false},
+      {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
+      {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
+       false, true},
+      {"dangling link", [] { fs::create_symlink("elsewhere/none", "MIRAKO.SAV.$$$"); }, false,
+       true},
   };
   for (const Case& c : cases) {
     if (OnWindows && c.posixOnly) continue;
@@ -74,7 +75,10 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
       if (e.path().filename().string().find("$$$") != std::string::npos) ++temporaries;
     EXPECT_EQ(temporaries, c.stays ? 1u : 0u);
     if (c.stays) {
-      EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      if (fs::is_directory("MIRAKO.SAV.$$$")) {
+        EXPECT_EQ(ReadFileBytes("MIRAKO.SAV.$$$/inside"), "keep");
+      }
+      fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_all);
       fs::remove_all("MIRAKO.SAV.$$$");
     }
   }

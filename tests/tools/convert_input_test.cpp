@@ -58,6 +58,17 @@ TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
     padded.replace(sof + 5, 4, Be16(60000) + Be16(60000));
     WriteFileBytes("late-frame.jpg", padded);
   }
+  // JPEG: progressive, 10000 x 10000 at full colour resolution: within the pixel limit, but its
+  // coefficients alone would take 600 MB.
+  Magick(
+      "-size 16x16 gradient:red-blue -interlace JPEG -sampling-factor 1x1 small-progressive.jpg");
+  {
+    std::string p = ReadFileBytes("small-progressive.jpg");
+    size_t sof = p.find("\xFF\xC2", 2);
+    ASSERT_NE(sof, std::string::npos);
+    p.replace(sof + 5, 4, Be16(10000) + Be16(10000));
+    WriteFileBytes("progressive.jpg", p);
+  }
   // TIFF: the directory past 256 KiB, 60000 x 60000 RGB in one strip.
   {
     std::string t = std::string("II*\0", 4) + Le32(300000);
@@ -105,11 +116,17 @@ TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
     const char* File;
     std::string Says;
   };
-  const Case cases[] = {{"late-frame.jpg", tooLarge}, {"late-directory.tif", tooLarge},
-                        {"big-frame.gif", tooLarge},  {"square.png", tooLarge},
-                        {"square.bmp", tooLarge},     {"canvas.webp", tooLarge},
-                        {"huge.svg", notRead},        {"huge.ppm", notRead},
-                        {"huge.tga", notRead},        {"photo.jpg", ""}};
+  const Case cases[] = {{"late-frame.jpg", tooLarge},
+                        {"progressive.jpg", "MB to decode"},
+                        {"late-directory.tif", tooLarge},
+                        {"big-frame.gif", tooLarge},
+                        {"square.png", tooLarge},
+                        {"square.bmp", tooLarge},
+                        {"canvas.webp", tooLarge},
+                        {"huge.svg", notRead},
+                        {"huge.ppm", notRead},
+                        {"huge.tga", notRead},
+                        {"photo.jpg", ""}};
 #if defined(__SANITIZE_ADDRESS__)
   const std::string limit;  // the sanitizer's shadow memory does not fit under an address limit
 #else

@@ -1,5 +1,7 @@
 // mirako-convert: exact round trips, the shapes it makes, its errors, and what the game loads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <cmath>
 #include <cstring>
@@ -13,6 +15,8 @@
 #include "pictures/picture_files.hpp"
 #include "pictures/scr.hpp"
 #include "platform/ega.hpp"
+#include "support/game_colours.hpp"
+#include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
 
 namespace fs = std::filesystem;
@@ -22,12 +26,13 @@ namespace {
 struct RunOutcome {
   int Status;
   std::string Err;
+  std::string Out;
 };
 
 RunOutcome Convert(const std::vector<std::string>& args) {
-  std::ostringstream err;
-  int status = RunConvert(args, err);
-  return {status, err.str()};
+  std::ostringstream out, err;
+  int status = RunConvert(args, out, err);
+  return {status, err.str(), out.str()};
 }
 
 uint32_t StandardRgb(int index) { return EgaRgb(StandardEgaPalette[index]); }
@@ -85,16 +90,17 @@ TEST_F(ConvertTest, StandardColoursRoundTripExactly) {
                  Bmp(640, 350, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
   for (const char* format : {"pcx", "scr"}) {
     SCOPED_TRACE(format);
-    std::string out = std::string("OUT.") + (format[0] == 'p' ? "PCX" : "SCR");
+    // Two names: the game would not list a PCX and an SCR of one name side by side.
+    std::string out = format[0] == 'p' ? "OUTP.PCX" : "OUTS.SCR";
     RunOutcome r = Convert({"in.bmp", "-o", out, "--format", format, "--dither", "none"});
     ASSERT_EQ(r.Status, 0) << r.Err;
     EXPECT_EQ(r.Err, "");
     EgaReset();
     std::memset(Ega.Palette, 0x3F, 16);
     if (format[0] == 'p')
-      ASSERT_EQ(ReadPcx("OUT"), PcxLoaded);
+      ASSERT_EQ(ReadPcx("OUTP"), PcxLoaded);
     else
-      ASSERT_EQ(ReadScr("OUT", 0), ScrLoaded);
+      ASSERT_EQ(ReadScr("OUTS", 0), ScrLoaded);
     EXPECT_EQ(0, std::memcmp(Ega.Palette, StandardEgaPalette, 16));
     int wrong = 0;
     for (int y = 0; y < EgaHeight; ++y)
@@ -104,7 +110,7 @@ TEST_F(ConvertTest, StandardColoursRoundTripExactly) {
 }
 
 // Sixteen EGA colours that are not the standard set: the SCR palette is exactly those colours,
-// standard ones in their standard slots, and every pixel shows its own colour.
+// darkest first and brightest last, and every pixel shows its own colour.
 TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
   const uint8_t own[16] = {0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x14, 0x07,
                            0x06, 0x10, 0x20, 0x30, 0x24, 0x12, 0x09, 0x3F};
@@ -118,13 +124,63 @@ TEST_F(ConvertTest, ScrKeepsAPicturesOwnSixteenColours) {
   std::sort(shown.begin(), shown.end());
   std::sort(wanted.begin(), wanted.end());
   EXPECT_EQ(shown, wanted);
-  for (int i = 0; i < 8; ++i) EXPECT_EQ(Ega.Palette[i], StandardEgaPalette[i]) << i;
+  EXPECT_EQ(Ega.Palette[0], 0x00);
   EXPECT_EQ(Ega.Palette[15], 0x3F);
   int wrong = 0;
   for (int y = 0; y < EgaHeight; ++y)
     for (int x = 0; x < EgaWidth; ++x)
       wrong += EgaRgb(Ega.Palette[EgaPixel(0, x, y)]) != EgaRgb(own[PatternIndex(x, y)]);
   EXPECT_EQ(wrong, 0);
+}
+
+// A photo-like picture: smooth fields and fine texture between two sRGB colours, channel by
+// channel.
+uint32_t PhotoColour(int x, int y, uint32_t lo, uint32_t hi) {
+  double t[3] = {0.5 + 0.5 * std::sin(x * 0.013 + 2 * std::sin(y * 0.021)),
+                 0.5 + 0.5 * std::sin(y * 0.017 + x * 0.006),
+                 0.5 + 0.5 * std::sin((x + y) * 0.009 + std::sin(x * 0.05) * 0.5)};
+  uint32_t out = 0;
+  for (int c = 0; c < 3; ++c) {
+    int a = static_cast<int>(lo >> (16 - 8 * c) & 0xFF),
+        b = static_cast<int>(hi >> (16 - 8 * c) & 0xFF);
+    double grain = ((x * 7919 + y * 104729 + c * 31) % 17) / 16.0 - 0.5;
+    double v = a + (b - a) * std::clamp(0.7 * t[c] + 0.3 * t[(c + 1) % 3] + 0.1 * grain, 0.0, 1.0);
+    out |= static_cast<uint32_t>(std::lround(v)) << (16 - 8 * c);
+  }
+  return out;
+}
+
+// Over any converted SCR picture the game stays readable: the menus' black-on-white text at 7:1
+// or more, the cursor frame in a colour the picture's large areas do not have and visible on
+// every cell at 800 pieces, the pointer's outline against its fill.
+TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
+  struct Case {
+    const char* Name;
+    uint32_t Low, High;
+    bool FrameEverywhere;  // a picture with every colour somewhere hides any frame somewhere
+  };
+  const Case cases[] = {{"DARK", 0x000000, 0x3C3428, true},    // a night shot
+                        {"BRIGHT", 0xC8CCC0, 0xFFFFFF, true},  // snow, overexposed
+                        {"YELLOW", 0xB08800, 0xFFF070, true},  // a field of rape in bloom
+                        {"WIDE", 0x000000, 0xFFFFFF, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteFileBytes("in.bmp",
+                   Bmp(640, 480, [&](int x, int y) { return PhotoColour(x, y, c.Low, c.High); }));
+    RunOutcome r = Convert({"in.bmp", "-o", std::string(c.Name) + ".SCR", "--force"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EgaReset();
+    ASSERT_EQ(ReadScr(c.Name, 0), ScrLoaded);
+    GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
+    EXPECT_TRUE(g.DarkestFirst);
+    EXPECT_GE(g.MenuContrast, 7.0);
+    EXPECT_LE(g.FrameShare, 0.1);
+    EXPECT_GE(g.FrameDistance, 1.0 / 3);
+    EXPECT_GE(g.PointerContrast, 3.0);
+    if (c.FrameEverywhere) {
+      EXPECT_LE(WorstHiddenFrame(PageIndices(0), Ega.Palette, 32, 25), 0.5);
+    }
+  }
 }
 
 // The converted file, played: the picture menu lists it and page 0 shows it.
@@ -251,9 +307,89 @@ TEST_F(ConvertTest, ForceReplacesAndTheDefaultNameFollowsTheInput) {
   RunOutcome r = Convert({"Holiday Photo.bmp", "--force"});
   ASSERT_EQ(r.Status, 0) << r.Err;
   EXPECT_EQ(ReadFileBytes("HOLIDAY_.PCX").substr(0, 1), "\x0a");
-  ASSERT_EQ(Convert({"Holiday Photo.bmp", "--format", "scr"}).Status, 0);
+  ASSERT_EQ(Convert({"Holiday Photo.bmp", "--format", "scr", "--force"}).Status, 0);
   EXPECT_EQ(FilesIn(Dir()),
             (std::vector<std::string>{"HOLIDAY_.PCX", "HOLIDAY_.SCR", "Holiday Photo.bmp"}));
+}
+
+// On success one line names the file and its format. A picture of the same name in the other
+// format in the output's folder is refused, naming it, because the game would list both names
+// and open only one; --force writes it anyway.
+TEST_F(ConvertTest, SaysWhatItWroteAndRefusesATwinInTheOtherFormat) {
+  WriteFileBytes("grace.bmp", Bmp(64, 48, [](int x, int) { return x < 32 ? 0xFF0000u : 0xFFu; }));
+  RunOutcome pcx = Convert({"grace.bmp"});
+  ASSERT_EQ(pcx.Status, 0) << pcx.Err;
+  EXPECT_EQ(pcx.Out, "mirako-convert: wrote GRACE.PCX (PCX, the standard 16 colours)\n");
+  EXPECT_EQ(pcx.Err, "");
+
+  RunOutcome twin = Convert({"grace.bmp", "--format", "scr"});
+  EXPECT_EQ(twin.Status, 1);
+  EXPECT_NE(twin.Err.find("GRACE.PCX has the same name"), std::string::npos) << twin.Err;
+  EXPECT_EQ(std::count(twin.Err.begin(), twin.Err.end(), '\n'), 1) << twin.Err;
+  EXPECT_EQ(twin.Out, "");
+  EXPECT_FALSE(fs::exists("GRACE.SCR"));
+
+  // In another folder, whatever the case of the twin's name.
+  fs::create_directory("pics");
+  WriteFileBytes("pics/grace.scr", "an older picture");
+  RunOutcome there = Convert({"grace.bmp", "-o", "pics/GRACE.PCX"});
+  EXPECT_EQ(there.Status, 1);
+  EXPECT_NE(there.Err.find("pics/grace.scr"), std::string::npos) << there.Err;
+  EXPECT_FALSE(fs::exists("pics/GRACE.PCX"));
+
+  RunOutcome forced = Convert({"grace.bmp", "--format", "scr", "--force"});
+  ASSERT_EQ(forced.Status, 0) << forced.Err;
+  EXPECT_EQ(forced.Out,
+            "mirako-convert: wrote GRACE.SCR (SCR, 16 colours chosen for the picture)\n");
+}
+
+// --help explains every option, a few lines each, on standard output.
+TEST(ConvertHelp, ExplainsEveryOption) {
+  std::ostringstream out, err;
+  ASSERT_EQ(RunConvert({"--help"}, out, err), 0);
+  EXPECT_EQ(err.str(), "");
+  std::string help = out.str();
+  EXPECT_EQ(help.rfind("usage: mirako-convert", 0), 0u);
+  for (const char* option : {"-o, --output", "--format pcx|scr", "--fill", "--fit",
+                             "--dither fs|ordered|none", "-f, --force", "-h, --help"})
+    EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
+  std::istringstream lines(help);
+  int count = 0;
+  for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 120u) << line;
+  EXPECT_GE(count, 10);
+  EXPECT_LE(count, 30);
+}
+
+// --force replaces a regular file only: a FIFO, a folder, a symbolic link or a device node
+// named as the output is refused with one line and left as it was.
+TEST_F(ConvertTest, ForceReplacesOnlyARegularFile) {
+  WriteFileBytes("in.bmp", Bmp(16, 16, [](int, int) { return 0x00AA00u; }));
+  WriteFileBytes("elsewhere.txt", "not a picture");
+  ASSERT_EQ(mkfifo("FIFO.PCX", 0644), 0);
+  fs::create_directory("DIR.PCX");
+  fs::create_symlink("elsewhere.txt", "LINK.PCX");
+  bool device = mknod("NULL.PCX", S_IFCHR | 0666, makedev(1, 3)) == 0;
+  std::vector<std::string> names = {"FIFO.PCX", "DIR.PCX", "LINK.PCX"};
+  if (device) names.push_back("NULL.PCX");
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    fs::file_type before = fs::symlink_status(name).type();
+    for (bool force : {false, true}) {
+      std::vector<std::string> args = {"in.bmp", "-o", name};
+      if (force) args.push_back("--force");
+      RunOutcome r = Convert(args);
+      EXPECT_EQ(r.Status, 1);
+      EXPECT_NE(r.Err.find("not a regular file"), std::string::npos) << r.Err;
+      EXPECT_EQ(std::count(r.Err.begin(), r.Err.end(), '\n'), 1) << r.Err;
+      EXPECT_EQ(fs::symlink_status(name).type(), before);
+    }
+  }
+  EXPECT_EQ(ReadFileBytes("elsewhere.txt"), "not a picture");
+  // Nothing else was left in the folder (no temporary file).
+  std::vector<std::string> want = {"DIR.PCX", "FIFO.PCX", "LINK.PCX"};
+  if (device) want.push_back("NULL.PCX");
+  want.insert(want.end(), {"elsewhere.txt", "in.bmp"});
+  EXPECT_EQ(FilesIn(Dir()), want);
 }
 
 TEST(ConvertNames, DefaultOutputName) {

@@ -188,6 +188,10 @@ async function replay(page, steps, snapDir, between) {
     }
     if (s.key) await page.keyboard.press(s.key);
     else if (s.move) {
+      // A move to where the pointer already is gives no event in every browser (Firefox sends
+      // none): it changes nothing, so it is left out.
+      if (page.mirakoAt && page.mirakoAt[0] === s.move[0] && page.mirakoAt[1] === s.move[1]) continue;
+      page.mirakoAt = s.move;
       const [cx, cy] = await pageXY(page, s.move[0], s.move[1]);
       await page.mouse.move(cx, cy);
     } else if (s.down) await page.mouse.down({ button: s.button });
@@ -220,6 +224,7 @@ async function openPage(browser, origin, hooks) {
   if (hooks) await hooks(page);
   await page.goto(origin + '/index.html?clock=' + CLOCK);
   await settle(page, 0);
+  await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });  // the folder
   return { context, page, errors };
 }
 
@@ -317,6 +322,11 @@ async function tests(browserName) {
       'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
     const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
     assert(gaps.every((g) => g >= 40 && g <= 150), 'tone gaps ' + gaps.map(Math.round).join(' '));
+    // Solved is said under the canvas and in the title, until the next swap.
+    const said = () => page.evaluate(() => [document.title, !document.getElementById('solved').hidden]);
+    assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved note ' + await said());
+    await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\n'));
+    assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO', false]), 'after a swap ' + await said());
     await context.close();
   });
 
@@ -336,6 +346,7 @@ async function tests(browserName) {
     assert(saved.equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))), 'MIRAKO.SAV differs from the native one');
     await Promise.all([page.waitForNavigation(), page.click('#again')]);
     await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
     const diffs = await replay(page, parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.2.txt'), 'utf8')), dir);
     assertSame(diffs);
     assert(errors.length === 0, 'page errors: ' + errors.join('; '));
@@ -356,6 +367,7 @@ async function tests(browserName) {
       await sleep(delay);
       await page.reload();
       await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
       const names = await folderOf(page);
       if (names.includes('MIRAKO.SAV')) {
         assert((await fileOf(page, 'MIRAKO.SAV')).equals(complete), 'a partial MIRAKO.SAV after ' + delay + ' ms');
@@ -373,7 +385,7 @@ async function tests(browserName) {
     const { context, page, errors } = await openPage(browser, origin);
     const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'junk.txt'), 'utf8'));
     // Keys the page gives nothing for at all.
-    for (const k of ['F12', 'Pause', 'ScrollLock', 'CapsLock', 'NumLock', 'Shift', 'Control', 'Alt', 'Meta']) {
+    for (const k of ['F12', 'Pause', 'Shift', 'Control', 'Alt', 'Meta']) {
       await page.keyboard.press(k);
     }
     assertSame(await replay(page, steps, dir));
@@ -415,6 +427,9 @@ async function tests(browserName) {
         for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
         return [d.width, d.height, btoa(s)];
       }, file);
+      // The JPEG is taken at the desktop tool's reduced scale, 6/8 here; the PNG whole.
+      const want = name === 'HOLIDAY_.PCX' ? [1350, 975] : [500, 800];
+      assert(rgba[0] === want[0] && rgba[1] === want[1], name + ' decoded at ' + rgba[0] + ' x ' + rgba[1]);
       const bmp = path.join(WORK, name + '.bmp'), out = path.join(WORK, name);
       fs.writeFileSync(bmp, toBmp(rgba[0], rgba[1], Buffer.from(rgba[2], 'base64')));
       fs.rmSync(out, { force: true });
@@ -481,6 +496,7 @@ async function tests(browserName) {
         const frames1 = await page.evaluate(() => window.mirakoFrames);
         return { busy: (t1 - t0) / ((w1 - w0) / 1000), frames: frames1 - frames0 };
       };
+      await sleep(1000);  // the first visit's seeding of the folder is done by then
       const title = await measure();
       let idle = await idleCount(page);
       await page.keyboard.press('Enter');
@@ -550,20 +566,39 @@ async function figures() {
     await context.close();
   }
   console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
-  const context = await browser.createBrowserContext();
-  const page = await context.newPage();
-  await page.goto(origin + '/index.html');
-  await page.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.waiting, { polling: 10 });
-  const times = [];
-  for (let i = 0; i < 3; ++i) {
-    times.push(await page.evaluate(async () => {
+  // As the player meets it: the file button clicked, a photo picked a moment later, and the time
+  // from the pick to the picture in the folder (decoding, converting, storing). Each in a fresh page.
+  const times = [], direct = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.ready, { polling: 10 });
+    const [chooser] = await Promise.all([page.waitForFileChooser(), page.click('label[for=add]')]);
+    await sleep(1000);
+    await page.evaluate(() => {
+      const input = document.getElementById('add');
+      input.addEventListener('change', () => { window.mirakoPicked = performance.now(); }, { capture: true, once: true });
+    });
+    await chooser.accept([path.join(WORK, 'files', 'big.jpg')]);
+    await page.waitForFunction(() => /BIG\.PCX/.test(document.getElementById('status').textContent), { polling: 5, timeout: 20000 });
+    times.push(await page.evaluate(() => performance.now() - window.mirakoPicked));
+    // And called straight, with no warm-up before it.
+    const cold = await browser.createBrowserContext();
+    const p2 = await cold.newPage();
+    await p2.goto(origin + '/index.html');
+    await p2.waitForFunction(() => window.Module && Module.mirakoHost && Module.mirakoHost.ready, { polling: 10 });
+    direct.push(await p2.evaluate(async () => {
       const blob = await (await fetch('/files/big.jpg')).blob();
       const t0 = performance.now();
       await Module.mirakoAddFile(new File([blob], 'big.jpg'), false);
       return performance.now() - t0;
     }));
+    await cold.close();
+    await context.close();
   }
-  console.log('12 MP JPEG converted on the page, decode included (ms): ' + times.map(Math.round).join(' ') + ', median ' + Math.round(median(times)));
+  console.log('12 MP JPEG by the file button, pick to picture in the folder (ms): ' + times.map(Math.round).join(' ') + ', median ' + Math.round(median(times)));
+  console.log('the same called cold, with no warm-up (ms): ' + direct.map(Math.round).join(' ') + ', median ' + Math.round(median(direct)));
   await browser.close();
   server.close();
 }

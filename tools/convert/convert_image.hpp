@@ -38,12 +38,16 @@ std::vector<float> ResampleToEga(const RgbImage& source, ConvertFitMode fit);
 void DitherToPalette(const float* linear, const uint8_t palette[16], ConvertDither dither,
                      uint8_t* indices);
 
-// The 16 of the 64 EGA colours that show this picture best once dithered; never worse than the
-// standard palette on the converter's own measure (blurred error in linear light).
+// The 16 of the 64 EGA colours that show this picture best once dithered, judged on a reduced
+// copy by the measure below; never worse there than the standard palette. Always holds two
+// colours at 7:1 contrast or more, unless the picture is made of 16 EGA colours exactly. The
+// order suits the game's fixed colour numbers: 0 darkest, 15 brightest, 14 (the cursor frame)
+// least like the picture, 8 (the pointer's outline) the most against 14.
 void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16]);
 
-// Blurred squared error in linear light of indices shown in palette against the picture: the
-// measure ChoosePalette minimises (a Gaussian blur models viewing distance).
+// Squared error of indices shown in palette against the picture, both blurred in linear light
+// (a Gaussian, a model of viewing distance) and weighed by the slope of the sRGB curve, so an
+// error counts as much as it shows: the measure ChoosePalette minimises.
 double DitheredError(const float* linear, const uint8_t palette[16], const uint8_t* indices);
 
 // The whole conversion, and the file bytes of either format.

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +19,52 @@ const char kUsage[] =
     "fs|ordered|none] "
     "[--force]";
 
+const char kHelp[] =
+    "Turns a photo (PNG, JPEG, BMP, GIF, WebP or TIFF) into a 640 x 350, 16-colour picture\n"
+    "for mirako.\n"
+    "  -o, --output OUTPUT  the file to write; without it the input's name, upper-cased and\n"
+    "                       cut to 8 characters, with .PCX or .SCR, in the current folder\n"
+    "  --format pcx|scr     pcx (the default): the standard 16 EGA colours; scr: the 16 of\n"
+    "                       the 64 EGA colours that suit this picture (also chosen by an\n"
+    "                       OUTPUT ending in .scr)\n"
+    "  --fill               fill the screen, cutting off what does not fit (the default)\n"
+    "  --fit                show the whole photo, with black bars where it does not fill it\n"
+    "  --dither fs|ordered|none\n"
+    "                       error diffusion (the default), an ordered 8 x 8 pattern, or the\n"
+    "                       nearest colour alone\n"
+    "  -f, --force          replace OUTPUT if it is a regular file, and write it even when a\n"
+    "                       picture of the same name in the other format is in its folder\n"
+    "  -h, --help           this text\n";
+
 bool Exists(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0;
+}
+
+// Something other than a regular file under that name (a device, a FIFO, a folder, a link):
+// replacing it could reach beyond the picture folder or destroy what was not a picture.
+bool OtherThanRegularFile(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
+}
+
+const char kNotRegular[] = "not a regular file; only a regular file is ever replaced";
+
+// The picture of the same name in the other format in the output's folder, if there is one:
+// the game would list both names and open only one of them.
+std::string OtherFormatTwin(const std::string& output, ConvertFormat format) {
+  std::filesystem::path target(output);
+  std::string wanted = target.stem().string() + (format == ConvertFormat::Pcx ? ".scr" : ".pcx");
+  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    std::string name = it->path().filename().string();
+    std::string upper = name;
+    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (upper == wanted) return target.has_parent_path() ? (dir / name).string() : name;
+  }
+  return {};
 }
 
 std::string Lower(std::string s) {
@@ -61,6 +105,11 @@ std::string WriteFileAtomically(const std::string& path, const std::vector<uint8
     return "cannot write: " + why;
   }
   if (force) {
+    // Looked at again just before the rename, which would put the file in place of anything.
+    if (OtherThanRegularFile(path)) {
+      unlink(name.data());
+      return kNotRegular;
+    }
     if (rename(name.data(), path.c_str()) != 0) {
       std::string why = std::strerror(errno);
       unlink(name.data());
@@ -88,6 +137,10 @@ std::string WriteFileAtomically(const std::string& path, const std::vector<uint8
 }
 
 int RunConvert(const std::vector<std::string>& args, std::ostream& err) {
+  return RunConvert(args, err, err);
+}
+
+int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string input, output;
   ConvertOptions options;
   bool formatGiven = false, force = false;
@@ -133,7 +186,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& err) {
     } else if (a == "--force" || a == "-f") {
       force = true;
     } else if (a == "-h" || a == "--help") {
-      err << kUsage << "\n";
+      out << kUsage << "\n" << kHelp;
       return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       return bad("unknown option '" + a + "'");
@@ -151,8 +204,18 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& err) {
     if (ext == ".scr") options.Format = ConvertFormat::Scr;
   }
   if (output.empty()) output = DefaultOutputName(input, options.Format);
+  if (OtherThanRegularFile(output)) {
+    err << "mirako-convert: " << output << ": " << kNotRegular << "\n";
+    return 1;
+  }
   if (!force && Exists(output)) {
     err << "mirako-convert: " << output << ": already exists (use --force to replace it)\n";
+    return 1;
+  }
+  if (std::string twin = OtherFormatTwin(output, options.Format); !force && !twin.empty()) {
+    err << "mirako-convert: " << output << ": " << twin
+        << " has the same name; the game would list both and open only one (use --force to "
+           "write it anyway)\n";
     return 1;
   }
 
@@ -173,6 +236,9 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& err) {
     err << "mirako-convert: " << output << ": " << why << "\n";
     return 1;
   }
+  out << "mirako-convert: wrote " << output
+      << (options.Format == ConvertFormat::Pcx ? " (PCX, the standard 16 colours)\n"
+                                               : " (SCR, 16 colours chosen for the picture)\n");
   std::string ext = std::filesystem::path(output).extension().string();
   if (ext != ".PCX" && ext != ".SCR")
     err << "mirako-convert: note: the game lists only names ending in .PCX or .SCR\n";

@@ -152,7 +152,9 @@ struct MappedFile {
   void* Data = MAP_FAILED;
   size_t Size = 0;
   MappedFile(int fd, size_t size) : Size(size) {
-    if (size > 0) Data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    // Larger files (padding, most likely) are read through a buffer, so the pages of the file
+    // never weigh on memory.
+    if (size > 0 && size <= (256u << 20)) Data = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
     if (Data != MAP_FAILED) madvise(Data, size, MADV_SEQUENTIAL);
   }
   ~MappedFile() {
@@ -175,6 +177,9 @@ std::string DecodeJpeg(FILE* f, int fd, size_t size, RowTarget& target) {
   if (setjmp(errors.Jump)) {
     jpeg_destroy_decompress(&cinfo);
     if (errors.CutShort) return std::string(kCutShort) + " (" + errors.Message + ")";
+    if (errors.Mgr.msg_code == JERR_NO_BACKING_STORE)
+      return "the JPEG would need more than " + std::to_string(kJpegMemoryLimit >> 20) +
+             " MB to decode (a progressive file this large); refused";
     return std::string("cannot decode the JPEG: ") + errors.Message;
   }
   jpeg_create_decompress(&cinfo);
@@ -272,6 +277,10 @@ std::string DecodePng(FILE* f, RowTarget& target) {
   // take for text and colour-profile chunks.
   png_set_user_limits(png, ConvertMaxSide, ConvertMaxSide);
   png_set_chunk_malloc_max(png, 16u << 20);
+  // Every chunk's CRC is checked; zlib's own checksum over the same bytes would only repeat it.
+#ifdef PNG_IGNORE_ADLER32
+  png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
   png_init_io(png, f);
   png_read_info(png, info);
   int width = static_cast<int>(png_get_image_width(png, info));
@@ -416,11 +425,15 @@ std::string CheckTiff(int fd, const uint8_t* d) {
 }
 
 std::string CheckWebp(int fd, int64_t fileSize) {
+  // SDL2_image reads a WebP file whole before decoding it.
+  if (fileSize > (64 << 20)) return "a WebP file of more than 64 MB is not read";
   uint8_t head[12];
   if (!ReadAt(fd, 0, head, 12)) return kCutShort;
   int64_t end = std::min<int64_t>(fileSize, 8 + static_cast<int64_t>(Le32(head + 4)));
   bool any = false;
+  int chunks = 0;
   for (int64_t at = 12; at + 8 <= end;) {
+    if (++chunks > 4096) return std::string(kCutShort) + " (too many WebP chunks)";
     uint8_t c[18] = {};
     if (!ReadAt(fd, at, c, 8)) return kCutShort;
     int64_t size = Le32(c + 4);

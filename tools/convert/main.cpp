@@ -7,5 +7,5 @@
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
-  return RunConvert(args, std::cerr);
+  return RunConvert(args, std::cout, std::cerr);
 }

@@ -179,14 +179,33 @@ void EgaResampler::AddRow(int y, const uint8_t* rgb, int x0) {
     Line_[i * 4 + 2] = lut[src[i * 3 + 2]];
     Line_[i * 4 + 3] = 0.0f;
   }
-  for (int x = 0; x < W; ++x) {
-    const float* wts = &Tx_.Weights[static_cast<size_t>(Tx_.Offset[x])];
-    const float* s = &Line_[static_cast<size_t>(Tx_.First[x] - FirstColumn_) * 4];
-    Float4 acc = {0, 0, 0, 0};
-    for (int k = 0; k < Tx_.Count[x]; ++k) acc += wts[k] * Load4(s + k * 4);
-    Mid_[static_cast<size_t>(x) * 3] = acc[0];
-    Mid_[static_cast<size_t>(x) * 3 + 1] = acc[1];
-    Mid_[static_cast<size_t>(x) * 3 + 2] = acc[2];
+  // Four output columns at a time: each keeps its own order of sums, but the four chains of
+  // additions run side by side instead of each waiting on the one before.
+  static_assert(W % 4 == 0);
+  for (int x = 0; x < W; x += 4) {
+    const float* wts[4];
+    const float* s[4];
+    int count[4];
+    for (int j = 0; j < 4; ++j) {
+      wts[j] = &Tx_.Weights[static_cast<size_t>(Tx_.Offset[x + j])];
+      s[j] = &Line_[static_cast<size_t>(Tx_.First[x + j] - FirstColumn_) * 4];
+      count[j] = Tx_.Count[x + j];
+    }
+    int common = std::min(std::min(count[0], count[1]), std::min(count[2], count[3]));
+    Float4 acc[4] = {};
+    for (int k = 0; k < common; ++k) {
+      acc[0] += wts[0][k] * Load4(s[0] + k * 4);
+      acc[1] += wts[1][k] * Load4(s[1] + k * 4);
+      acc[2] += wts[2][k] * Load4(s[2] + k * 4);
+      acc[3] += wts[3][k] * Load4(s[3] + k * 4);
+    }
+    for (int j = 0; j < 4; ++j) {
+      for (int k = common; k < count[j]; ++k) acc[j] += wts[j][k] * Load4(s[j] + k * 4);
+      float* mid = &Mid_[static_cast<size_t>(x + j) * 3];
+      mid[0] = acc[j][0];
+      mid[1] = acc[j][1];
+      mid[2] = acc[j][2];
+    }
   }
   // Down: into every output row this source row feeds.
   size_t row = static_cast<size_t>(y - FirstRow_);

@@ -39,20 +39,23 @@ int ISqrt(int v) {
 
 std::vector<uint8_t> DrawMosaik() {
   // Bright colours in rainbow order; black, greys and white are kept for outlines and grain.
-  static const uint8_t kBands[12] = {4, 12, 6, 14, 10, 2, 3, 11, 9, 1, 5, 13};
+  // Yellow is the board's cursor frame: it is only a dot of the grain, never a band, so the
+  // frame shows on every piece at every level.
+  constexpr int kCount = 11;
+  static const uint8_t kBands[kCount] = {4, 12, 6, 10, 2, 3, 11, 9, 1, 5, 13};
   std::vector<uint8_t> px(W * H);
   for (int y = 0; y < H; ++y) {
     for (int x = 0; x < W; ++x) {
       int r = ISqrt((x - 320) * (x - 320) + (y - 175) * (y - 175) * 4);
       int v = Tri(x, 222) + Tri(y + x / 3, 146) + Tri(x + 2 * y, 310) + Tri(r, 180);
-      int band = v * 12 / 1100;
-      uint8_t c = kBands[band % 12];
+      int band = v * kCount / 1100;
+      uint8_t c = kBands[band % kCount];
       // Dark contour lines between the bands.
-      if (v * 12 % 1100 < 40) c = 0;
-      // A grain of white and grey dots that tells equal-coloured pieces apart.
-      static const uint8_t kGrain[3] = {15, 7, 8};
+      if (v * kCount % 1100 < 40) c = 0;
+      // A grain of white, grey and yellow dots that tells equal-coloured pieces apart.
+      static const uint8_t kGrain[4] = {15, 7, 8, 14};
       uint32_t h = Hash(static_cast<uint32_t>(x / 2), static_cast<uint32_t>(y), 1);
-      if (h % 9 == 0) c = kGrain[(h >> 8) % 3];
+      if (h % 9 == 0) c = kGrain[(h >> 8) % 4];
       px[y * W + x] = c;
     }
   }

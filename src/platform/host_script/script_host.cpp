@@ -338,7 +338,7 @@ class ScriptHost : public Host {
     }
     for (size_t i = 0; i < snap.Indices.size(); ++i) snap.Rgb[i] = colours[snap.Indices[i]];
     if (!WritePng16(s.file, EgaWidth, EgaHeight, snap.Indices.data(), colours)) {
-      throw ScriptFailed{"line " + std::to_string(s.line) + ": cannot write " + s.file};
+      throw ScriptFailed{"line " + std::to_string(s.line) + ": cannot write " + Quoted(s.file)};
     }
     result_.Snaps.push_back(std::move(snap));
   }

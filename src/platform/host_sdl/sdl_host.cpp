@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <clocale>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -24,6 +25,9 @@ constexpr int WindowScalesTimes2[] = {4, 3, 2};
 constexpr int ButtonHoldPolls = 40;
 constexpr uint32_t FrameMs = 16;  // a busy program's screen is shown at least this often
 constexpr int AudioRate = 48000;
+constexpr uint16_t SpeakerBuffer = 512;               // samples per callback
+constexpr uint64_t SpeakerLead = 4 * SpeakerBuffer;   // the stream's lead over the program
+constexpr uint64_t SpeakerDrain = 8 * SpeakerBuffer;  // rendered past the last change: all out
 constexpr int16_t Amplitude = 5000;
 }  // namespace
 
@@ -197,6 +201,10 @@ std::string ScreenVideoDrivers() {
   return list;
 }
 
+SDL_Point PreScaleFactors(int view_w, int view_h) {
+  return {std::max(1, view_w / EgaWidth), std::max(1, view_h / EgaHeight)};
+}
+
 bool SdlHost::OpenDisplay() {
   if (window_) return true;
   // Only a screen counts as the adapter: SDL would otherwise fall back on a driver that shows
@@ -207,8 +215,14 @@ bool SdlHost::OpenDisplay() {
     if (drivers.empty()) return false;
     SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
   }
+  // Without a GPU, SDL's accelerated renderer is OpenGL drawn by the CPU: a slower present, a
+  // graphics stack of tens of megabytes loaded and started. The software renderer draws straight
+  // into the window's shared memory then. A renderer the player names is taken as asked.
+  const char* asked_renderer = std::getenv("SDL_RENDER_DRIVER");
+  accelerated_ = asked_renderer && *asked_renderer ? SDL_strcasecmp(asked_renderer, "software") != 0
+                                                   : HostHasGpu();
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated_ ? "1" : "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   int width = 640, height = 480;
@@ -222,13 +236,25 @@ bool SdlHost::OpenDisplay() {
       }
     }
   }
+  // An OpenGL renderer needs an OpenGL window: made so from the start, SDL need not destroy and
+  // make it again when the renderer comes.
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  SDL_RendererInfo first{};
+  if (accelerated_ && SDL_GetRenderDriverInfo(0, &first) == 0 && first.name &&
+      SDL_strncasecmp(first.name, "opengl", 6) == 0 &&
+      !(asked_renderer && *asked_renderer && SDL_strncasecmp(asked_renderer, "opengl", 6) != 0)) {
+    flags |= SDL_WINDOW_OPENGL;
+  }
   window_ = SDL_CreateWindow(WindowTitle(false), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                             width, height, SDL_WINDOW_RESIZABLE);
+                             width, height, flags);
   if (window_) {
     if (solved_) SetTitle(window_, WindowTitle(true));
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, 0);
-    if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (accelerated_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+    if (!renderer_) {
+      accelerated_ = false;
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
   }
   if (renderer_) {
     texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
@@ -241,31 +267,86 @@ bool SdlHost::OpenDisplay() {
   SDL_ShowCursor(SDL_DISABLE);  // only the program's own pointer shows over the game
   SDL_StartTextInput();
   warp_serial_ = MouseDriverSetSerial();
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
-  Redraw();
+  // Black until the program shows its first page.
+  int pitch = 0;
+  if (uint32_t* frame = LockFrame(pitch)) {
+    for (int y = 0; y < EgaHeight; ++y) {
+      std::fill_n(frame + static_cast<ptrdiff_t>(y) * pitch, EgaWidth, 0xFF000000u);
+    }
+    locked_ = nullptr;
+    SDL_UnlockTexture(texture_);
+  }
+  // Nothing is drawn yet: the program's first page follows at once, and an exposed window is
+  // drawn when the server asks.
+  scaled_valid_ = false;
   return true;
 }
 
 void SdlHost::CloseDisplay() {
+  if (scaled_) SDL_DestroyTexture(scaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) {
     SDL_StopTextInput();
     SDL_DestroyWindow(window_);
   }
+  scaled_ = nullptr;
   texture_ = nullptr;
   renderer_ = nullptr;
   if (window_ || SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   window_ = nullptr;
 }
 
+uint32_t* SdlHost::LockFrame(int& pitch) {
+  if (ConvertTimesUs) lock_counter_ = SDL_GetPerformanceCounter();
+  if (!texture_ || !DirectFrames) return nullptr;
+  void* pixels = nullptr;
+  int bytes = 0;
+  if (SDL_LockTexture(texture_, nullptr, &pixels, &bytes) != 0) return nullptr;
+  if (bytes % 4 != 0 || bytes / 4 < EgaWidth) {
+    SDL_UnlockTexture(texture_);
+    return nullptr;
+  }
+  locked_ = static_cast<uint32_t*>(pixels);
+  pitch = bytes / 4;
+  locked_pitch_ = pitch;
+  return locked_;
+}
+
+void SdlHost::PresentLocked() {
+  if (!locked_) return;
+  if (KeepFrames) {
+    frame_.resize(static_cast<size_t>(EgaWidth) * EgaHeight);
+    for (int y = 0; y < EgaHeight; ++y) {
+      std::copy_n(locked_ + static_cast<ptrdiff_t>(y) * locked_pitch_, EgaWidth,
+                  &frame_[static_cast<size_t>(y) * EgaWidth]);
+    }
+  }
+  locked_ = nullptr;
+  SDL_UnlockTexture(texture_);
+  Shown();
+}
+
 void SdlHost::Present(const uint32_t* pixels) {
-  std::copy(pixels, pixels + frame_.size(), frame_.begin());
+  if (KeepFrames) frame_.assign(pixels, pixels + static_cast<size_t>(EgaWidth) * EgaHeight);
+  if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels, EgaWidth * 4);
+  Shown();
+}
+
+void SdlHost::Shown() {
+  if (ConvertTimesUs) {
+    ConvertTimesUs->push_back(static_cast<double>(SDL_GetPerformanceCounter() - lock_counter_) *
+                              1e6 / static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
   ++presents_;
   last_present_ticks_ = SDL_GetTicks();
-  if (!texture_) return;
-  SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+  scaled_valid_ = false;
+  uint64_t start = PresentTimesUs ? SDL_GetPerformanceCounter() : 0;
   Redraw();
+  if (PresentTimesUs) {
+    PresentTimesUs->push_back(static_cast<double>(SDL_GetPerformanceCounter() - start) * 1e6 /
+                              static_cast<double>(SDL_GetPerformanceFrequency()));
+  }
 }
 
 void SdlHost::Redraw() {
@@ -275,8 +356,48 @@ void SdlHost::Redraw() {
   SDL_Rect view = EgaViewRect(w, h);
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, &view);
+  SDL_RenderCopy(renderer_, ViewSource(view), nullptr, &view);
   SDL_RenderPresent(renderer_);
+}
+
+SDL_Texture* SdlHost::ViewSource(const SDL_Rect& view) {
+  // 350 rows shown on, say, 720 cannot all be the same height: scaled by nearest neighbour the
+  // picture's rows would be doubled unevenly. The page is first enlarged by whole factors
+  // (nearest: every pixel a sharp block), then scaled the rest of the way smoothly, so only the
+  // blocks' edges are blended.
+  SDL_Point k = PreScaleFactors(view.w, view.h);
+  if (view.w == k.x * EgaWidth && view.h == k.y * EgaHeight) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    return texture_;
+  }
+  if ((k.x == 1 && k.y == 1) || !SDL_RenderTargetSupported(renderer_)) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+    return texture_;
+  }
+  if (scaled_ && (scaled_w_ != k.x * EgaWidth || scaled_h_ != k.y * EgaHeight)) {
+    SDL_DestroyTexture(scaled_);
+    scaled_ = nullptr;
+  }
+  if (!scaled_) {
+    scaled_w_ = k.x * EgaWidth;
+    scaled_h_ = k.y * EgaHeight;
+    scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                scaled_w_, scaled_h_);
+    scaled_valid_ = false;
+    if (!scaled_) {
+      SDL_SetTextureScaleMode(texture_, SDL_ScaleModeLinear);
+      return texture_;
+    }
+    SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+  }
+  if (!scaled_valid_) {
+    SDL_SetTextureScaleMode(texture_, SDL_ScaleModeNearest);
+    SDL_SetRenderTarget(renderer_, scaled_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_SetRenderTarget(renderer_, nullptr);
+    scaled_valid_ = true;
+  }
+  return scaled_;
 }
 
 bool SdlHost::HandleEvent(const SDL_Event& e) {
@@ -306,8 +427,13 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
       }
       return false;
     case SDL_RENDER_TARGETS_RESET:
+      scaled_valid_ = false;
+      Redraw();
+      return false;
     case SDL_RENDER_DEVICE_RESET:
-      if (texture_) SDL_UpdateTexture(texture_, nullptr, frame_.data(), EgaWidth * 4);
+      // The page's texture is gone with the rest: convert the page into it again.
+      scaled_valid_ = false;
+      HostFrameLost();
       Redraw();
       return false;
     case SDL_KEYDOWN: {
@@ -404,7 +530,13 @@ void SdlHost::WaitEvents() {
   }
   for (;;) {
     SDL_Event e;
-    if (!SDL_WaitEvent(&e)) {
+    if (AudioDraining()) {
+      // The speaker's last samples are still on their way: close the device once they are out.
+      if (!SDL_WaitEventTimeout(&e, 10)) {
+        CloseAudioIfSilent();
+        continue;
+      }
+    } else if (!SDL_WaitEvent(&e)) {
       SDL_Delay(10);
       return;
     }
@@ -426,7 +558,22 @@ void SdlHost::PumpEvents() {
   if (SDL_GetTicks() - last_present_ticks_ >= FrameMs) HostPresentNow();
 }
 
-void SdlHost::Sleep(uint32_t ms) { SDL_Delay(ms); }
+void SdlHost::Sleep(uint32_t ms) {
+  if (!audio_) {
+    SDL_Delay(ms);
+    return;
+  }
+  // While the speaker stream runs, time is its samples: the wait ends when the stream has been
+  // rendered up to the lead before the new position, so the next tone change lands exactly ms
+  // after this one in the stream, however the device's callbacks fall in real time. A device
+  // that stops calling back is waited for no longer than twice the time asked for.
+  slept_ms_ += ms;
+  clock_ = SpeakerLead + slept_ms_ * static_cast<uint64_t>(audio_rate_) / 1000;
+  uint32_t start = SDL_GetTicks();
+  while (speaker_.Rendered() + SpeakerLead < clock_ && SDL_GetTicks() - start < 2 * ms + 100) {
+    SDL_Delay(1);
+  }
+}
 
 void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase) {
   for (int i = 0; i < n; ++i) {
@@ -435,21 +582,50 @@ void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase) {
   }
 }
 
+void SpeakerStream::Reset() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  changes_.clear();
+  rendered_.store(0);
+  step_ = 0;
+  phase_ = 0;
+}
+
+void SpeakerStream::Post(uint64_t at, uint32_t step) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  changes_.push_back({at, step});
+}
+
+void SpeakerStream::Render(int16_t* out, int n) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  uint64_t at = rendered_.load();
+  int done = 0;
+  while (done < n) {
+    // Changes due by now take effect here (a late one as soon as it is seen).
+    while (!changes_.empty() && changes_.front().first <= at + static_cast<uint64_t>(done)) {
+      step_ = changes_.front().second;
+      changes_.pop_front();
+    }
+    int run = n - done;
+    if (!changes_.empty()) {
+      run = static_cast<int>(
+          std::min<uint64_t>(run, changes_.front().first - (at + static_cast<uint64_t>(done))));
+    }
+    FillSquareWave(out + done, run, step_, phase_);
+    done += run;
+  }
+  rendered_.store(at + static_cast<uint64_t>(n));
+}
+
 void SdlHost::AudioCallback(void* self, Uint8* stream, int len) {
-  auto* host = static_cast<SdlHost*>(self);
-  FillSquareWave(reinterpret_cast<int16_t*>(stream), len / 2,
-                 host->tone_step_.load(std::memory_order_relaxed), host->phase_);
+  static_cast<SdlHost*>(self)->speaker_.Render(reinterpret_cast<int16_t*>(stream), len / 2);
 }
 
 void SdlHost::Tone(uint32_t hz) {
   hz_ = hz;
-  if (hz == 0) {
-    if (audio_) SDL_PauseAudioDevice(audio_, 1);  // the stream stops while silent
-    return;
-  }
-  if (!audio_ && !audio_failed_) {
+  if (!audio_) {
     // Opened at the first tone and closed again when the program idles in silence, so an idle
     // game has no audio thread running.
+    if (hz == 0 || audio_failed_) return;
     if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
       audio_failed_ = true;
       return;
@@ -458,27 +634,34 @@ void SdlHost::Tone(uint32_t hz) {
     want.freq = AudioRate;
     want.format = AUDIO_S16SYS;
     want.channels = 1;
-    want.samples = 512;
+    want.samples = SpeakerBuffer;
     want.callback = AudioCallback;
     want.userdata = this;
+    speaker_.Reset();
     audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (!audio_) {
       audio_failed_ = true;
       return;
     }
     audio_rate_ = have.freq > 0 ? have.freq : AudioRate;
+    // The first change lies a few buffers into the stream, so it is known before the stream
+    // gets there and the first tone is as long as the others.
+    slept_ms_ = 0;
+    clock_ = SpeakerLead;
+    SDL_PauseAudioDevice(audio_, 0);
   }
-  if (!audio_) return;
-  tone_step_.store(static_cast<uint32_t>((static_cast<uint64_t>(hz) << 32) / audio_rate_));
-  SDL_PauseAudioDevice(audio_, 0);
+  speaker_.Post(clock_, static_cast<uint32_t>((static_cast<uint64_t>(hz) << 32) / audio_rate_));
 }
 
 bool SdlHost::AudioPlaying() const {
   return audio_ && SDL_GetAudioDeviceStatus(audio_) == SDL_AUDIO_PLAYING;
 }
 
+bool SdlHost::AudioDraining() const { return audio_ && hz_ == 0; }
+
 void SdlHost::CloseAudioIfSilent() {
-  if (audio_ && hz_ == 0) {
+  // Silent, and the stream has played the last change and the device's buffers after it.
+  if (AudioDraining() && speaker_.Rendered() >= clock_ + SpeakerDrain) {
     SDL_CloseAudioDevice(audio_);
     audio_ = 0;
   }

@@ -5,11 +5,31 @@
 
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/host.hpp"
+
+// The speaker's sound: tone changes at exact sample positions of the stream, rendered by the
+// audio thread. The positions come from the program's own waits, not from when the device asks
+// for samples, so every tone lasts what the program waited.
+class SpeakerStream {
+ public:
+  void Reset();                           // before the device starts: nothing rendered, silent
+  void Post(uint64_t at, uint32_t step);  // from sample at on, phase step (0: silence)
+  void Render(int16_t* out, int n);       // the next n samples (the audio thread)
+  uint64_t Rendered() const { return rendered_.load(); }
+
+ private:
+  std::mutex mutex_;
+  std::deque<std::pair<uint64_t, uint32_t>> changes_;
+  std::atomic<uint64_t> rendered_{0};
+  uint32_t step_ = 0, phase_ = 0;  // audio thread
+};
 
 class SdlHost : public Host {
  public:
@@ -21,6 +41,8 @@ class SdlHost : public Host {
   bool OpenDisplay() override;
   void CloseDisplay() override;
   void Present(const uint32_t* pixels) override;
+  uint32_t* LockFrame(int& pitch) override;
+  void PresentLocked() override;
   void WaitEvents() override;
   void PumpEvents() override;
   void Sleep(uint32_t ms) override;
@@ -33,7 +55,18 @@ class SdlHost : public Host {
   SDL_Window* Window() const { return window_; }
   SDL_Renderer* Renderer() const { return renderer_; }
   uint64_t PresentCount() const { return presents_; }
+  bool Accelerated() const { return accelerated_; }
+  // The last page shown, 640 x 350, kept only while KeepFrames is set (black before).
   const std::vector<uint32_t>& LastFrame() const { return frame_; }
+  bool KeepFrames = false;
+  // When set, each presented frame's conversion time in microseconds is added: the page into
+  // the window's texture, up to the texture handed back to the renderer.
+  std::vector<double>* ConvertTimesUs = nullptr;
+  // The same for drawing the frame into the window and presenting it.
+  std::vector<double>* PresentTimesUs = nullptr;
+  // False: the page comes through Present, converted into a buffer and copied into the texture
+  // (what a host without frame memory does), to compare with.
+  bool DirectFrames = true;
   bool AudioOpen() const { return audio_ != 0; }
   bool AudioPlaying() const;
   // Handles one SDL event; true when it delivered input (or a request to quit).
@@ -42,15 +75,25 @@ class SdlHost : public Host {
   std::function<void()> OnIdle;
 
  private:
+  void Shown();
   void Redraw();
+  SDL_Texture* ViewSource(const SDL_Rect& view);
   void Drain(bool& delivered);
   void WarpIfSet();
   void CloseAudioIfSilent();
+  bool AudioDraining() const;
   static void AudioCallback(void* self, Uint8* stream, int len);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
+  SDL_Texture* texture_ = nullptr;  // the page, streamed
+  SDL_Texture* scaled_ = nullptr;   // the page enlarged by whole factors, for the final scale
+  int scaled_w_ = 0, scaled_h_ = 0;
+  bool scaled_valid_ = false;
+  bool accelerated_ = false;
+  uint32_t* locked_ = nullptr;
+  int locked_pitch_ = 0;
+  uint64_t lock_counter_ = 0;
   std::vector<uint32_t> frame_;
   uint64_t presents_ = 0;
   uint32_t last_present_ticks_ = 0;
@@ -60,13 +103,19 @@ class SdlHost : public Host {
   uint64_t warp_serial_ = 0;
   SDL_AudioDeviceID audio_ = 0;
   int audio_rate_ = 0;
-  std::atomic<uint32_t> tone_step_{0};  // phase step per sample, 2^32 = one period
-  uint32_t phase_ = 0;                  // audio thread only
+  SpeakerStream speaker_;
+  uint64_t clock_ = 0;     // the stream position the program has reached, in samples
+  uint64_t slept_ms_ = 0;  // waited since the device opened
   bool audio_failed_ = false;
   uint32_t hz_ = 0;
   bool solved_ = false;
 };
 
+// The whole factors the page is first enlarged by (nearest) for a view of that size, before the
+// smooth final scale: the largest that do not exceed it, at least 1.
+SDL_Point PreScaleFactors(int view_w, int view_h);
+// Whether the machine has a GPU to render with (a render node of the kernel's DRM).
+bool HostHasGpu();
 // SDL's video drivers that show nothing on a screen (their windows exist only in memory).
 bool ScreenlessVideoDriver(const char* name);
 // The video drivers to try when the player named none: the ones with a screen that can be

@@ -7,7 +7,7 @@ var MirakoQueueLimit = 1024;  // a flood beyond this is dropped: the BIOS buffer
 var MirakoMaxFileBytes = 64 * 1024 * 1024;
 var MirakoMaxPhotoSide = 20000;           // the converter's own limit
 var MirakoMaxPhotoPixels = 50 * 1000 * 1000;  // what a tab can decode and hold twice over
-var MirakoFolder = '/idb/game';
+var MirakoFolder = '/mirako';
 
 // Keys with a DOS code of their own: [character, scan code] by KeyboardEvent.code. The keypad is
 // the cursor block whatever NumLock says, as in the window.
@@ -45,6 +45,7 @@ var mirakoHost = {
   context: null,
   output: '',
   fixedClockMs: -1,
+  ready: false,   // the game's folder is in place: input may go to the program
   channel: null,
   turn: null,
 
@@ -63,7 +64,13 @@ var mirakoHost = {
     }
   },
 
+  setReady: function () {
+    this.ready = true;
+    if (this.queue.length) this.push([0]);  // wakes a waiting program for what is held
+  },
+
   pull: function (out) {
+    if (!this.ready) return 0;
     var e = this.queue.shift();
     if (!e) return 0;
     for (var i = 0; i < 6; ++i) HEAP32[(out >> 2) + i] = e[i] | 0;
@@ -72,7 +79,7 @@ var mirakoHost = {
 
   wait: function () {
     var self = this;
-    if (this.queue.length) return Promise.resolve();
+    if (this.queue.length && this.ready) return Promise.resolve();
     this.idle++;
     this.waiting = true;
     if (this.hz === 0 && this.audio && this.audio.context.state === 'running') {
@@ -134,6 +141,14 @@ var mirakoHost = {
     } else {
       a.gain.gain.setValueAtTime(0, t);
     }
+  },
+
+  // The puzzle is solved, until the next swap, level or picture: said under the canvas and in the
+  // tab's title, as the window says it in its title.
+  solved: function (on) {
+    this.isSolved = !!on;
+    document.title = on ? 'MIRAKO \u2013 l\u00f6st!' : 'MIRAKO';
+    if (this.onSolved) this.onSolved(this.isSolved);
   },
 
   showDisplay: function (on) {
@@ -240,31 +255,28 @@ function MirakoWatchWrites() {
   });
 }
 
-// The game's folder: IndexedDB-backed, seeded with the bundled pictures on the first visit.
+// The game's folder: IndexedDB-backed, seeded with the bundled pictures while it holds none (the
+// first visit). The program starts at once (its title needs no file); input is held back until
+// the folder is there.
 function MirakoOpenFolder() {
-  FS.mkdir('/idb');
+  FS.mkdir(MirakoFolder);
   var persistent = true;
   try {
-    FS.mount(IDBFS, {}, '/idb');
+    FS.mount(IDBFS, {}, MirakoFolder);
   } catch (e) {
     persistent = false;
   }
-  addRunDependency('mirako-folder');
-  var exists = function (p) {
-    try { FS.stat(p); return true; } catch (e) { return false; }
-  };
+  FS.chdir(MirakoFolder);
   var ready = function () {
-    FS.chdir(MirakoFolder);
     MirakoWatchWrites();
-    removeRunDependency('mirako-folder');
+    mirakoHost.setReady();
   };
   FS.syncfs(true, function (err) {
     if (err) {
       persistent = false;
       if (Module.mirakoStatus) Module.mirakoStatus('The game folder cannot be kept in this browser: nothing is saved for the next visit.');
     }
-    if (!exists(MirakoFolder)) FS.mkdir(MirakoFolder);
-    if (exists('/idb/seeded')) return ready();
+    if (FS.readdir(MirakoFolder).some(function (n) { return /\.(PCX|SCR)$/i.test(n); })) return ready();
     var base = Module.mirakoPictures || 'pictures/';
     fetch(base + 'list.txt').then(function (r) { return r.ok ? r.text() : ''; }).then(function (list) {
       var names = list.split('\n').map(function (s) { return s.trim(); }).filter(function (s) {
@@ -279,7 +291,6 @@ function MirakoOpenFolder() {
         }).catch(function () { return null; });
       }));
     }).catch(function () { return null; }).then(function () {
-      FS.writeFile('/idb/seeded', '1');
       if (persistent) FS.syncfs(false, function () {});
       ready();
     });
@@ -317,7 +328,48 @@ function MirakoDecode(file) {
     if (w * h > MirakoMaxPhotoPixels)
       fail('the picture is ' + w + ' x ' + h + ' pixels; the page takes at most ' +
            MirakoMaxPhotoPixels / 1e6 + ' million pixels');
-    return createImageBitmap(file).catch(function () { return d.img; }).then(function (bitmap) {
+    return file.slice(0, 3).arrayBuffer().then(function (head) {
+      var b = new Uint8Array(head);
+      var jpeg = b.length === 3 && b[0] === 0xFF && b[1] === 0xD8 && b[2] === 0xFF;
+      // A JPEG is taken at the reduced scale the desktop tool decodes it at: the largest n/8 of
+      // its size that still keeps twice the screen's pixels each way across the part shown.
+      var n = 8;
+      if (jpeg) {
+        var rw = w, rh = h;
+        if (rw / rh > 4 / 3) rw = rh * 4 / 3;
+        else rh = rw * 3 / 4;
+        for (n = 1; n < 8; ++n) {
+          if (rw * n / 8 >= 2 * 640 && rh * n / 8 >= 2 * 350) break;
+        }
+      }
+      var sw = Math.ceil(w * n / 8), sh = Math.ceil(h * n / 8);
+      var options = { colorSpaceConversion: 'none', premultiplyAlpha: 'none' };
+      if (n < 8) {
+        options.resizeWidth = sw;
+        options.resizeHeight = sh;
+        options.resizeQuality = 'high';
+      }
+      var bitmap = function () {
+        return createImageBitmap(file, options).then(function (bm) {
+          w = bm.width;
+          h = bm.height;
+          return bm;
+        }, function () { return d.img; });
+      };
+      if (n === 8 || typeof ImageDecoder === 'undefined') return bitmap();
+      // The image decoder can decode at the reduced scale straight away, as libjpeg does.
+      var decoder = new ImageDecoder({ data: file.stream(), type: 'image/jpeg', desiredWidth: sw,
+                                       desiredHeight: sh, colorSpaceConversion: 'none' });
+      return decoder.decode({ frameIndex: 0 }).then(function (r) {
+        decoder.close();
+        w = r.image.displayWidth;
+        h = r.image.displayHeight;
+        return r.image;
+      }).catch(function () {
+        decoder.close();
+        return bitmap();
+      });
+    }).then(function (bitmap) {
       URL.revokeObjectURL(d.url);
       var c = typeof OffscreenCanvas !== 'undefined' ? new OffscreenCanvas(w, h) : document.createElement('canvas');
       c.width = w;
@@ -355,6 +407,15 @@ Module.mirakoJobDone = function (id, reply) {
   var done = mirakoJobs.pending[id];
   delete mirakoJobs.pending[id];
   if (done) done(reply);
+};
+
+// The converter's code runs at its full speed only once the engine has seen it work: a small
+// conversion (nothing is written) when the player looks like adding a picture makes the first
+// photo as quick as the next.
+Module.mirakoWarmConverter = function () {
+  if (mirakoJobs.warm || mirakoHost.over) return;
+  mirakoJobs.warm = true;
+  MirakoJob(4, '', false, null).catch(function () {});
 };
 
 // Hands decoded RGBA to the program in strips, so no second whole copy is made in its memory.

@@ -70,6 +70,10 @@ EMSCRIPTEN_KEEPALIVE void WebPhotoPut(int y0, int rows) {
   uint8_t* dst = &g_photo.Pixels[static_cast<size_t>(y0) * w * 3];
   for (size_t i = 0, n = w * rows; i < n; ++i, src += 4, dst += 3) {
     uint32_t a = src[3];
+    if (a == 255) {  // most photos: no division per channel
+      dst[0] = src[0], dst[1] = src[1], dst[2] = src[2];
+      continue;
+    }
     for (int c = 0; c < 3; ++c) dst[c] = static_cast<uint8_t>((src[c] * a + 127) / 255);
   }
 }
@@ -91,7 +95,8 @@ std::vector<uint8_t> ConvertPhoto(ConvertFormat format, std::string& why) {
   return bytes;
 }
 
-// A job of the page: values id, kind (1 a photo, 0 a PCX or SCR file as it is; +2 an SCR), the
+// A job of the page: values id, kind (1 a photo, 0 a PCX or SCR file as it is; +2 an SCR; 4 a
+// warm-up of the converter), the
 // original name, and for a file its data and size. Name and data were allocated by the page.
 void RunJob(const int32_t* v) {
   int id = v[0];
@@ -102,6 +107,17 @@ void RunJob(const int32_t* v) {
   size_t size = v[4] > 0 ? static_cast<size_t>(v[4]) : 0;
   std::string original = name ? name : "picture", why;
   std::vector<uint8_t> bytes;
+  if (v[1] & 4) {  // the warm-up: a small picture converted and thrown away
+    std::free(name);
+    RgbImage sample;  // not the photo being handed over, which may be waiting behind
+    sample.Width = 960;
+    sample.Height = 525;
+    sample.Pixels.resize(static_cast<size_t>(sample.Width) * sample.Height * 3);
+    for (size_t i = 0; i < sample.Pixels.size(); ++i) sample.Pixels[i] = uint8_t(i * 7 % 251);
+    EncodeEgaImage(ConvertToEga(sample, ConvertOptions{}), ConvertFormat::Pcx);
+    WebJobDone(id, "");
+    return;
+  }
   if (photo) {
     bytes = ConvertPhoto(format, why);
   } else if (data) {

@@ -31,6 +31,7 @@ EM_ASYNC_JS(void, WebWaitEvent, (), { await Module.mirakoHost.wait(); });
 EM_ASYNC_JS(void, WebYield, (), { await Module.mirakoHost.yieldTurn(); });
 EM_JS(void, WebPresent, (const uint8_t* rgba), { Module.mirakoHost.present(rgba); });
 EM_JS(void, WebTone, (int hz), { Module.mirakoHost.tone(hz); });
+EM_JS(void, WebSolved, (int solved), { Module.mirakoHost.solved(solved); });
 EM_JS(void, WebShowDisplay, (int on), { Module.mirakoHost.showDisplay(on); });
 EM_JS(void, WebText, (const char* s, int n), { Module.mirakoHost.text(UTF8ToString(s, n)); });
 EM_JS(double, WebNowMs, (), { return performance.now(); });
@@ -168,3 +169,5 @@ uint32_t WebHost::TimeOfDayMs() {
 void WebHost::TextOut(std::string_view utf8) {
   WebText(utf8.data(), static_cast<int>(utf8.size()));
 }
+
+void WebHost::SetSolved(bool solved) { WebSolved(solved ? 1 : 0); }

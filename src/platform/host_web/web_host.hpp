@@ -20,6 +20,7 @@ class WebHost : public Host {
   void Tone(uint32_t hz) override;
   uint32_t TimeOfDayMs() override;
   void TextOut(std::string_view utf8) override;
+  void SetSolved(bool solved) override;
 
   // Work the page hands to the program's own stack (a file to write into the game's folder, which
   // may wait for the folder's store): the event's five values.

@@ -1,24 +1,26 @@
-// The window program on POSIX systems: started with no display at all, and driven through a real
-// X server (Xvfb) by another client, as a desktop would.
-#ifdef MIRAKO_HAVE_SDL_HOST
-#include <fcntl.h>
+// The window program on an X server without a GPU (Xvfb) and without any display: the title's
+// solved note as another X client reads it, the refusal without a screen, and the line for a
+// folder without pictures. POSIX only: the tests start the programs and the server themselves.
+#if defined(MIRAKO_HAVE_SDL_HOST) && !defined(_WIN32)
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <deque>
-#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "frame/frame.hpp"
 #include "platform/host.hpp"
 #include "platform/host_sdl/sdl_host.hpp"
 #include "platform/program.hpp"
-#include "platform_sdl_test_util.hpp"
+#include "sdl_test_util.hpp"
 #include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
+#include "support/xvfb.hpp"
 
 namespace {
 
@@ -56,45 +58,6 @@ TEST(SdlProgram, NoScreenIsRefusedAtOnceUnlessTheDriverIsAsked) {
       &status);
   EXPECT_NE(out, refusal);
 }
-
-// An X server without a GPU for the tests that need a real window system.
-class Xvfb {
- public:
-  Xvfb() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = ::fork();
-    if (pid_ == 0) {
-      ::close(fds[0]);
-      int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, 1);
-      ::dup2(null, 2);
-      std::string fd = std::to_string(fds[1]);
-      ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x1024x24",
-               "-nolisten", "tcp", static_cast<char*>(nullptr));
-      ::_exit(127);
-    }
-    ::close(fds[1]);
-    char buf[32] = {};
-    ssize_t n = pid_ > 0 ? ::read(fds[0], buf, sizeof buf - 1) : -1;
-    ::close(fds[0]);
-    if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n) - (buf[n - 1] == '\n'));
-  }
-  ~Xvfb() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      ::waitpid(pid_, nullptr, 0);
-    }
-  }
-  Xvfb(const Xvfb&) = delete;
-  Xvfb& operator=(const Xvfb&) = delete;
-  // Empty when no server could be started.
-  const std::string& Display() const { return display_; }
-
- private:
-  pid_t pid_ = -1;
-  std::string display_;
-};
 
 // The title of this process's window as the X server has it (both the old property and the one
 // window managers show), read by another client: "" when the two differ.

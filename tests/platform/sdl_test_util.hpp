@@ -1,4 +1,5 @@
-// Helpers of the window backend's tests: SDL's dummy drivers and made-up SDL events.
+// Helpers of the window backend's tests: SDL's dummy drivers, and input events as SDL delivers
+// them.
 #pragma once
 #include <SDL.h>
 

@@ -1,0 +1,5 @@
+// The GPU probe on Windows: SDL's Direct3D renderer is there on every machine (without a GPU
+// the system's own rasterizer stands in), and it needs no graphics stack loaded beside it.
+#include "platform/host_sdl/sdl_host.hpp"
+
+bool HostHasGpu() { return true; }
