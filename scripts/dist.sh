@@ -7,10 +7,16 @@ cd "$top"
 jobs=$(nproc)
 version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 [ -n "$version" ] || { echo "dist: no version in CMakeLists.txt" >&2; exit 1; }
+# The game shows its version on the title and in the closing line; the packages must agree.
+grep -q "\"$version\"" src/frame/frame.cpp ||
+  { echo "dist: the game does not show version $version (src/frame/frame.cpp)" >&2; exit 1; }
 dist=$top/dist
 mkdir -p "$dist"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
+# The maintainer is who made the last commit (a tarball build names the project's address).
+maintainer=$(git log -1 --format='%an <%ae>' 2>/dev/null || true)
+[ -n "$maintainer" ] || maintainer="MIRAKO developers <maintainers@mirako.invalid>"
 subst() { sed "s/@MIRAKO_VERSION@/$version/g" "$1"; }
 
 echo "== source tarball"
@@ -24,22 +30,26 @@ fi
 
 echo "== Debian package"
 deb_build=build-dist-deb
-cmake -S . -B "$deb_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
+cmake -S . -B "$deb_build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCMAKE_INSTALL_PREFIX=/usr \
   -DMIRAKO_TESTS=OFF -DMIRAKO_BENCH=OFF -DMIRAKO_GAME_BINDIR=games >/dev/null
 cmake --build "$deb_build" -j "$jobs"
 root=$stage/deb
 DESTDIR=$root cmake --install "$deb_build" >/dev/null
 doc=$root/usr/share/doc/mirako
 mkdir -p "$doc" "$root/usr/share/metainfo" "$root/DEBIAN"
-subst packaging/mirako.metainfo.xml >"$root/usr/share/metainfo/mirako.metainfo.xml"
-appstreamcli validate --no-net "$root/usr/share/metainfo/mirako.metainfo.xml"
+subst packaging/mirako.metainfo.xml >"$root/usr/share/metainfo/org.mirako.Mirako.metainfo.xml"
+appstreamcli validate --no-net "$root/usr/share/metainfo/org.mirako.Mirako.metainfo.xml"
 cp packaging/copyright "$doc/copyright"
-printf 'mirako (%s) unstable; urgency=low\n\n  * Release %s.\n\n -- MIRAKO developers <mirako@localhost>  %s\n' \
-  "$version" "$version" "$(date -R -d @"$(git log -1 --format=%ct 2>/dev/null || date +%s)")" |
+printf 'mirako (%s) unstable; urgency=low\n\n  * Release %s.\n\n -- %s  %s\n' \
+  "$version" "$version" "$maintainer" "$(date -R -d @"$(git log -1 --format=%ct 2>/dev/null || date +%s)")" |
   gzip -9n >"$doc/changelog.gz"
 find "$root/usr/share/man" -type f ! -name '*.gz' -exec gzip -9n {} +
+# The games live in /usr/games, as policy has it; links in /usr/bin keep them on every PATH
+# (root's and a desktop session's too).
+for g in mirako mirako-launch; do ln -s "../games/$g" "$root/usr/bin/$g"; done
 for f in "$root"/usr/games/* "$root"/usr/bin/*; do
-  if file -b "$f" | grep -q ELF; then
+  if [ ! -L "$f" ] && file -b "$f" | grep -q ELF; then
     strip --strip-unneeded --remove-section=.comment --remove-section=.note "$f"
   fi
 done
@@ -48,7 +58,7 @@ mkdir -p "$stage/shlibs/debian"
 printf 'Source: mirako\n\nPackage: mirako\nArchitecture: any\n' >"$stage/shlibs/debian/control"
 elves=()
 for f in "$root"/usr/games/* "$root"/usr/bin/*; do
-  file -b "$f" | grep -q ELF && elves+=("$f")
+  if [ ! -L "$f" ] && file -b "$f" | grep -q ELF; then elves+=("$f"); fi
 done
 depends=$(cd "$stage/shlibs" && dpkg-shlibdeps -O "${elves[@]}" 2>/dev/null | sed -n 's/^shlibs:Depends=//p')
 [ -n "$depends" ] || { echo "dist: dpkg-shlibdeps found no dependencies" >&2; exit 1; }
@@ -57,7 +67,7 @@ cat >"$root/DEBIAN/control" <<EOF
 Package: mirako
 Version: $version
 Architecture: $(dpkg --print-architecture)
-Maintainer: MIRAKO developers <mirako@localhost>
+Maintainer: $maintainer
 Installed-Size: $size
 Depends: $depends
 Section: games
@@ -84,7 +94,7 @@ win_build=build-windows
 sdl2=$(scripts/windows-sdl2.sh)
 cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2" >/dev/null
+  -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
 cmake --build "$win_build" -j "$jobs" --target mirako mirako-script
 zipdir=$stage/mirako-$version-windows-x64
 mkdir -p "$zipdir"
@@ -103,3 +113,6 @@ rm -f "$zip"
 
 echo "== dist/"
 ls -l "$dist"
+
+echo "== trying the packages"
+scripts/check-dist.sh

@@ -15,13 +15,14 @@ out=build-windows
 sdl2=$(scripts/windows-sdl2.sh)
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2" >/dev/null
+  -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
 cmake --build "$out" -j "$jobs"
 
 # One wine prefix per machine, beside the SDL2 cache; no Mono or Gecko prompts.
 export WINEPREFIX=${MIRAKO_WINEPREFIX:-$(dirname "$sdl2")/wineprefix}
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-[ -f "$WINEPREFIX/system.reg" ] || wineboot -i >/dev/null 2>&1 || true
+# A server started here, outside Xvfb, must be gone before the window test starts its own.
+[ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w; }
 
 echo "== headless test programs under wine (one run each)"
 ctest --test-dir "$out" --output-on-failure -j "$jobs"
@@ -47,4 +48,5 @@ count=$(find "$work/native" -type f | wc -l)
 echo "$count files alike: $(cd "$work/native" && ls | tr '\n' ' ')"
 
 echo "== mirako.exe in a window under Xvfb"
+wineserver -w  # the window needs a server started on the virtual display
 scripts/windows-window-check.sh "$out/mirako.exe"

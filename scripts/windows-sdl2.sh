@@ -2,7 +2,8 @@
 # SDL2 for Windows, cross-built from Debian's own libsdl2 source package with the tree's
 # mingw-w64 toolchain. Built once per machine and cached outside the work tree, keyed by the
 # source version and this script; prints the install prefix (give it to CMAKE_PREFIX_PATH).
-# Only what the game uses is built: video, render, events, audio, timers, threads.
+# Only what the game and its tests use is built: video, render, events, audio (with the dummy
+# and disk drivers the tests take), timers, threads.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 toolchain=$top/cmake/mingw-w64.cmake
@@ -23,6 +24,13 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 mkdir -p "$cache"
+# One build at a time per machine: a second caller waits and then finds it done.
+exec 9>"$cache/.sdl2.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+  echo "$prefix"
+  exit 0
+fi
 work=$(mktemp -d "$cache/sdl2-build.XXXXXX")
 log=$work/build.log
 trap 'rm -rf "$work"' EXIT
@@ -34,7 +42,7 @@ src=$(find "$work" -maxdepth 1 -type d -name 'libsdl2-*' | head -1)
 [ -n "$src" ] || { echo "windows-sdl2: unpacked source not found" >&2; exit 1; }
 
 off=(SDL_JOYSTICK SDL_HAPTIC SDL_HIDAPI SDL_SENSOR SDL_POWER SDL_LOCALE SDL_MISC SDL_FILESYSTEM
-  SDL_TEST SDL_STATIC SDL_DISKAUDIO SDL_DUMMYAUDIO SDL_OPENGLES SDL_VULKAN SDL_RENDER_D3D)
+  SDL_TEST SDL_STATIC SDL_OPENGLES SDL_VULKAN)
 flags=()
 for o in "${off[@]}"; do flags+=("-D$o=OFF"); done
 cmake -S "$src" -B "$work/build" -G Ninja -Wno-dev \

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# mirako.exe under wine on a virtual X display: the title must show, and ENTER, then F3, 7,
-# ENTER (the level menu's quit item) must end it with status 0 and the closing line. Prints the
-# time from the start to the first frame on the screen.
+# mirako.exe under wine on a virtual X display: the title must show; then a short game by keys
+# (picture 1, level 1, one swap, saved with F3 6) and the level menu's quit item (F3, 7) must
+# end it with status 0, the closing line and a MIRAKO.SAV. Prints the time from the start to
+# the first frame on the screen.
 #   scripts/windows-window-check.sh path/to/mirako.exe   (WINEPREFIX as the caller set it)
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
@@ -15,7 +16,6 @@ pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
 cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$work/"
 cd "$work"
-wineserver -p 2>/dev/null || true
 
 # The first frame: some pixel of the screen is no longer black.
 lit() { [ "$(import -window root -colorspace gray -format '%[max]' info: 2>/dev/null)" != 0 ]; }
@@ -46,7 +46,7 @@ keys() {
     sleep 0.4
   done
 }
-keys Return F3 7 Return
+keys Return F2 Return F3 1 Return Return Right Return Escape F3 6 Return F3 7 Return
 status=
 for _ in $(seq 1 100); do
   if ! kill -0 "$pid" 2>/dev/null; then
@@ -62,4 +62,5 @@ done
 [ -n "$status" ] || { echo "mirako.exe did not end through the quit item" >&2; exit 1; }
 [ "$status" -eq 0 ] || { echo "mirako.exe ended with status $status" >&2; cat err.txt >&2; exit 1; }
 grep -q 'Tack f' out.txt || { echo "no closing line: $(cat out.txt)" >&2; exit 1; }
-echo "title shown ($colours colours), quit through F3 7: status 0, closing line printed"
+[ -s MIRAKO.SAV ] || { echo "the game saved no MIRAKO.SAV" >&2; exit 1; }
+echo "title shown ($colours colours), played, saved ($(wc -l <MIRAKO.SAV) lines), quit through F3 7: status 0"

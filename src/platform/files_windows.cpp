@@ -186,7 +186,15 @@ bool OsReplace(const std::string& from, const std::string& to) {
 bool OsRemove(const std::string& name, bool directory) {
   std::wstring w = Wide(name);
   if (Unreachable(w)) return false;
-  return (directory ? RemoveDirectoryW(w.c_str()) : DeleteFileW(w.c_str())) != 0;
+  if (directory) return RemoveDirectoryW(w.c_str()) != 0;
+  if (DeleteFileW(w.c_str())) return true;
+  // A read-only file is removed as POSIX removes one: its folder decides, not the file.
+  DWORD attrs = GetFileAttributesW(w.c_str());
+  if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_READONLY)) return false;
+  if (!SetFileAttributesW(w.c_str(), attrs & ~FILE_ATTRIBUTE_READONLY)) return false;
+  if (DeleteFileW(w.c_str())) return true;
+  SetFileAttributesW(w.c_str(), attrs);
+  return false;
 }
 
 // The replacement was written through (MOVEFILE_WRITE_THROUGH); a directory has no flush here.

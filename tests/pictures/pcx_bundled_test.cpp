@@ -64,12 +64,16 @@ TEST(BundledPictures, LoadWithDistinctPiecesAtEveryLevel) {
 }
 
 TEST(BundledPictures, ToolRedrawsTheCommittedFiles) {
-  fs::path tool = fs::path(MIRAKO_BINARY_DIR) / "tools/make-pictures/mirako-make-pictures";
+  fs::path tool = fs::path(MIRAKO_BINARY_DIR) / "tools/make-pictures" /
+                  (std::string("mirako-make-pictures") + (OnWindows ? ".exe" : ""));
   if (!fs::exists(tool)) GTEST_SKIP() << "mirako-make-pictures is not built";
+  // Absolute before the move to the temporary folder, which may be on another drive.
+  tool = fs::absolute(tool).make_preferred();
+  const fs::path committed = fs::absolute(kPictures);
   PictureDir dir;
-  ASSERT_EQ(std::system((tool.string() + " .").c_str()), 0);
+  ASSERT_EQ(std::system(("\"" + tool.string() + "\" .").c_str()), 0);
   for (const char* name : {"MOSAIK.PCX", "HAVET.SCR"}) {
-    EXPECT_TRUE(ReadAll(name) == ReadAll(kPictures / name))
+    EXPECT_TRUE(ReadAll(name) == ReadAll(committed / name))
         << name << " differs from the committed file";
   }
 }

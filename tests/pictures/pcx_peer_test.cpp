@@ -104,6 +104,7 @@ class PcxPeer : public ::testing::Test {
 }  // namespace
 
 TEST_F(PcxPeer, NetpbmPpmtopcxPictures) {
+  SKIP_ON_WINDOWS("the netpbm peers are Linux programs");
   if (!HaveTool("ppmtopcx") || !HaveTool("pcxtoppm")) GTEST_SKIP() << "netpbm is not installed";
   struct Case {
     const char* Name;
@@ -134,6 +135,7 @@ TEST_F(PcxPeer, NetpbmPpmtopcxPictures) {
 }
 
 TEST_F(PcxPeer, GhostscriptPcx16Pictures) {
+  SKIP_ON_WINDOWS("the Ghostscript and netpbm peers are Linux programs");
   if (!HaveTool("gs") || !HaveTool("pcxtoppm"))
     GTEST_SKIP() << "Ghostscript or netpbm is not installed";
   // Smooth colour fields that the device halftones into its 16 colours, and some shapes.

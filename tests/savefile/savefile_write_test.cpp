@@ -47,13 +47,13 @@ TEST_F(SaveFileWrite, AStaleTemporaryOfAnyKindNeverBlocksASave) {
        },
        true, false},
       {"empty directory", [] { fs::create_directory("MIRAKO.SAV.$$$"); }, false, false},
-      // Windows does not delete a read-only file: it stays there, and the save takes the next name.
+      // Removed on Windows too: its folder decides, as on POSIX systems.
       {"read-only file",
        [] {
          WriteFileBytes("MIRAKO.SAV.$$$", "half");
          fs::permissions("MIRAKO.SAV.$$$", fs::perms::owner_read);
        },
-       OnWindows, false},
+       false, false},
       {"FIFO", [] { ASSERT_TRUE(MakeFifo("MIRAKO.SAV.$$$")); }, false, true},
       {"link to a directory", [] { fs::create_directory_symlink("elsewhere", "MIRAKO.SAV.$$$"); },
        false, true},
