@@ -27,12 +27,8 @@ class FileCases : public TempDirTest {
 };
 
 std::set<std::string> Listed() {
-  std::set<std::string> out;
-  SearchRec rec;
-  for (int16_t s = FindFirst("C:\\*.*", faAnyFile, rec); s == 0; s = FindNext(rec))
-    out.insert(rec.Name);
-  FindClose(rec);
-  return out;
+  std::vector<std::string> names = SearchNames();
+  return {names.begin(), names.end()};
 }
 
 std::string Read(const std::string& dosName) {
@@ -74,10 +70,10 @@ TEST_F(FileCases, NamesWithSwedishAndOtherLettersAreListedAndOpen) {
     const char* host;    // UTF-8
     const char* listed;  // code page 437, upper case
   } cases[] = {
-      {"bl\xc3\xa5.pcx", "BL\x8F.PCX"},          // blå
-      {"\xc3\x84PPLE.SCR", "\x8EPPLE.SCR"},      // ÄPPLE
-      {"\xc3\xb6ga.pcx", "\x99GA.PCX"},          // öga
-      {"M\xc3\xbcnchen.pcx", "M\x9ANCHEN.PCX"},  // München
+      {"bl\xc3\xa5.pcx", "BL\x8F.PCX"},             // blå
+      {"\xc3\x84PPLE.SCR", "\x8EPPLE.SCR"},         // ÄPPLE
+      {"\xc3\xb6ga.pcx", "\x99GA.PCX"},             // öga
+      {"M\xc3\xbcnchen.pcx", "M\x9ANCHEN.PCX"},     // München
       {"caf\xc3\xa9 au lait.pcx", "CA~5BJCQ.PCX"},  // café au lait: a long name
   };
   for (const Case& c : cases) WriteFileBytes(Utf8Path(c.host), c.host);

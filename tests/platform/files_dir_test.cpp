@@ -20,16 +20,6 @@ void Touch(const std::string& name, const std::string& contents = "x") {
   WriteTestFile(name, std::vector<uint8_t>(contents.begin(), contents.end()));
 }
 
-// Every name the search returns for a pattern, in search order.
-std::vector<std::string> Search(const std::string& pattern, uint8_t attr = faAnyFile) {
-  std::vector<std::string> out;
-  SearchRec rec;
-  for (int16_t s = FindFirst(pattern, attr, rec); s == 0; s = FindNext(rec))
-    out.push_back(rec.Name);
-  FindClose(rec);
-  return out;
-}
-
 // The host name behind a listed DOS name, as the readers would open it.
 std::string Contents(const std::string& dosName) {
   std::string text;
@@ -74,18 +64,18 @@ TEST(FilesSearch, ListsUpperCase83NamesAndOpensThemAgain) {
   Touch("Mixed.Scr", "mix");
   Touch("README", "readme");
   std::filesystem::create_directory("pics.pcx");
-  EXPECT_EQ(Search("C:\\*.*"),
+  EXPECT_EQ(SearchNames("C:\\*.*"),
             (std::vector<std::string>{"MIXED.SCR", "PICS.PCX", "README", "SUNSET.PCX"}));
   EXPECT_EQ(Contents("SUNSET.PCX"), "sun");
   EXPECT_EQ(Contents("MIXED.SCR"), "mix");
 
   // DOS wildcards: "*" fills its part, "?" takes any character, "*" alone means no extension.
-  EXPECT_EQ(Search("C:\\*.PCX"), (std::vector<std::string>{"PICS.PCX", "SUNSET.PCX"}));
-  EXPECT_EQ(Search("C:\\S?NSET.*"), (std::vector<std::string>{"SUNSET.PCX"}));
-  EXPECT_EQ(Search("C:\\*"), (std::vector<std::string>{"README"}));
-  EXPECT_EQ(Search("*.pcx"), (std::vector<std::string>{"PICS.PCX", "SUNSET.PCX"}));
+  EXPECT_EQ(SearchNames("C:\\*.PCX"), (std::vector<std::string>{"PICS.PCX", "SUNSET.PCX"}));
+  EXPECT_EQ(SearchNames("C:\\S?NSET.*"), (std::vector<std::string>{"SUNSET.PCX"}));
+  EXPECT_EQ(SearchNames("C:\\*"), (std::vector<std::string>{"README"}));
+  EXPECT_EQ(SearchNames("*.pcx"), (std::vector<std::string>{"PICS.PCX", "SUNSET.PCX"}));
   // Directories only when asked for.
-  EXPECT_EQ(Search("C:\\*.PCX", 0), (std::vector<std::string>{"SUNSET.PCX"}));
+  EXPECT_EQ(SearchNames("C:\\*.PCX", 0), (std::vector<std::string>{"SUNSET.PCX"}));
 
   uint8_t attr = 0;
   EXPECT_EQ(GetFAttr("C:\\PICS.PCX", attr), 0);
@@ -104,7 +94,7 @@ TEST(FilesSearch, NothingOutsideTheCurrentDirectory) {
   Touch("sub/inner.pcx");
   Touch("top.pcx");
   for (const char* p : {"C:\\SUB\\*.*", "SUB\\*.*", "D:\\*.*", "C:\\..\\*.*", "\\TMP\\*.*"})
-    EXPECT_TRUE(Search(p).empty()) << p;
+    EXPECT_TRUE(SearchNames(p).empty()) << p;
   uint8_t attr;
   EXPECT_NE(GetFAttr("C:\\SUB\\INNER.PCX", attr), 0);
   for (const char* n : {"sub/inner.pcx", "SUB\\INNER.PCX", "..", ".", "C:TOP.PCX", "/etc/passwd"})
@@ -136,7 +126,7 @@ TEST(FilesNames, LongAndOddNamesGetAliasesThatOpenTheirFile) {
     if (!(OnWindows && c.posixOnly)) cases.push_back(c);
   for (const Case& c : cases) Touch(c.host, c.host);
   std::set<std::string> listed;
-  for (const std::string& n : Search("C:\\*.*")) listed.insert(n);
+  for (const std::string& n : SearchNames("C:\\*.*")) listed.insert(n);
   for (const Case& c : cases) {
     EXPECT_EQ(listed.count(c.listed), 1u) << c.host;
     EXPECT_EQ(Contents(c.listed), c.host) << c.listed;
@@ -160,7 +150,7 @@ TEST(FilesNames, AnAliasDependsOnItsOwnNameAlone) {
       {"MyHoliday.pcx.bak", "MY~O1OSI.BAK"},
   };
   auto expectEachOpensItsOwn = [](const std::vector<Case>& present) {
-    std::vector<std::string> listed = Search("C:\\*.*");
+    std::vector<std::string> listed = SearchNames("C:\\*.*");
     ASSERT_EQ(listed.size(), present.size());
     for (const Case& c : present) {
       EXPECT_EQ(std::count(listed.begin(), listed.end(), c.listed), 1) << c.host;
@@ -180,7 +170,7 @@ TEST(FilesNames, AnAliasDependsOnItsOwnNameAlone) {
   // A file renamed into the crowd takes the alias of its new name; the rest keep theirs.
   std::filesystem::rename(crowd[2].host, crowd[1].host);
   left.erase(left.begin() + 1);
-  std::vector<std::string> listed = Search("C:\\*.*");
+  std::vector<std::string> listed = SearchNames("C:\\*.*");
   EXPECT_EQ(listed.size(), left.size() + 1);
   EXPECT_EQ(Contents(crowd[1].listed), crowd[2].host);
   EXPECT_EQ(Contents(crowd[2].listed), std::string("<") + crowd[2].listed + " not read>");
@@ -192,10 +182,10 @@ TEST(FilesNames, AnAliasTwoNamesShareOpensNeither) {
   // Two names whose aliases collide (found by search): alone, each opens by the alias; together,
   // the alias is listed once and opens nothing rather than either file.
   Touch("Holiday 8145.pcx", "first");
-  EXPECT_EQ(Search("C:\\*.*"), (std::vector<std::string>{"HO~SGGOO.PCX"}));
+  EXPECT_EQ(SearchNames("C:\\*.*"), (std::vector<std::string>{"HO~SGGOO.PCX"}));
   EXPECT_EQ(Contents("HO~SGGOO.PCX"), "first");
   Touch("Holiday 8868.pcx", "second");
-  EXPECT_EQ(Search("C:\\*.*"), (std::vector<std::string>{"HO~SGGOO.PCX"}));
+  EXPECT_EQ(SearchNames("C:\\*.*"), (std::vector<std::string>{"HO~SGGOO.PCX"}));
   EXPECT_EQ(ResolveDosName("HO~SGGOO.PCX"), "");
   EXPECT_EQ(Contents("HO~SGGOO.PCX"), "<HO~SGGOO.PCX not read>");
   // Their host names still open them.
@@ -210,7 +200,7 @@ TEST(FilesNames, NamesDifferingOnlyInCaseAreListedApart) {
   Touch("b.pcx", "b1");
   Touch("B.pcx", "b2");
   // The entry spelt as its DOS name keeps it; the others are listed by their hashed aliases.
-  std::vector<std::string> names = Search("C:\\*.*");
+  std::vector<std::string> names = SearchNames("C:\\*.*");
   EXPECT_EQ(names,
             (std::vector<std::string>{"A.PCX", "A~PCW6C.PCX", "B~GBHDF.PCX", "B~V8MIL.PCX"}));
   EXPECT_EQ(Contents("A.PCX"), "upper");
@@ -225,7 +215,7 @@ TEST(FilesNames, AListedNameOpensWithoutReadingTheFolderAgain) {
   PictureDir dir;
   for (const char* n : {"SUNSET.PCX", "lower.pcx", "Mixed.Scr", "My Holiday Picture.pcx"})
     Touch(n, n);
-  std::vector<std::string> listed = Search("C:\\*.*");
+  std::vector<std::string> listed = SearchNames("C:\\*.*");
   ASSERT_EQ(listed.size(), 4u);
   size_t reads = FolderReads();
   for (const std::string& n : listed) EXPECT_NE(Contents(n).front(), '<') << n;

@@ -14,6 +14,7 @@
 
 #include "platform/files.hpp"
 #include "support/picture_fixtures.hpp"
+#include "support/support.hpp"
 
 namespace fs = std::filesystem;
 
@@ -39,15 +40,6 @@ class OpenWatch {
   int fd_ = -1;
   bool ok_ = false;
 };
-
-std::vector<std::string> Listed() {
-  std::vector<std::string> out;
-  SearchRec rec;
-  for (int16_t s = FindFirst("C:\\*.*", faAnyFile, rec); s == 0; s = FindNext(rec))
-    out.push_back(rec.Name);
-  FindClose(rec);
-  return out;
-}
 
 // Every way the readers open a file; true when any of them did.
 bool AnyReaderOpens(const std::string& dosName) {
@@ -88,7 +80,7 @@ TEST(FilesSpecial, NothingButARegularFileIsEverOpened) {
     EXPECT_FALSE(AnyReaderOpens(c.listed)) << c.host;
     EXPECT_FALSE(watch.Opened()) << c.host << " was opened";
   }
-  std::vector<std::string> listed = Listed();
+  std::vector<std::string> listed = SearchNames();
   for (const Case& c : cases)
     EXPECT_EQ(std::count(listed.begin(), listed.end(), c.listed), 1) << c.host;
 }
@@ -101,7 +93,8 @@ TEST(FilesSpecial, ALinkInTheFolderIsFollowedToARegularFileOnly) {
   fs::create_symlink("sub", "dir.pcx");
   fs::create_symlink("sub/none.pcx", "dangling.pcx");
 
-  EXPECT_EQ(Listed(), (std::vector<std::string>{"DANGLING.PCX", "DIR.PCX", "OUTSIDE.PCX", "SUB"}));
+  EXPECT_EQ(SearchNames(),
+            (std::vector<std::string>{"DANGLING.PCX", "DIR.PCX", "OUTSIDE.PCX", "SUB"}));
   std::string text;
   EXPECT_EQ(ReadWholeFile("OUTSIDE.PCX", text, 100), FileStatus::Ok);
   EXPECT_EQ(text, "pic");

@@ -172,3 +172,12 @@ std::vector<int> FanfarePitches() {
     for (int t = 1; t <= 10; ++t) hz.push_back(500 * t);
   return hz;
 }
+
+std::vector<std::string> SearchNames(const std::string& pattern, uint8_t attr) {
+  std::vector<std::string> out;
+  SearchRec rec;
+  for (int16_t s = FindFirst(pattern, attr, rec); s == 0; s = FindNext(rec))
+    out.push_back(rec.Name);
+  FindClose(rec);
+  return out;
+}

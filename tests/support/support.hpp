@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files.hpp"
 #include "platform/host_script/script_host.hpp"
 
 // Tests of what only POSIX systems have (FIFOs, symbolic links, fork, device nodes, the build's
@@ -76,6 +77,10 @@ int CountColour(int page, int x1, int y1, int x2, int y2, uint8_t colour);
 uint32_t ShownRgb(int page, int x, int y);
 
 // Whole files.
+// Every name the DOS-style search returns for a pattern, in search order (FindFirst/FindNext).
+std::vector<std::string> SearchNames(const std::string& pattern = "C:\\*.*",
+                                     uint8_t attr = faAnyFile);
+
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& data);
 
