@@ -208,6 +208,25 @@ class LineConverter {
 
 void EgaRenderPage(int page, uint32_t* out) { LineConverter().Convert(page, 0, EgaHeight, out); }
 
+namespace {
+// Whether a kept line (four planes' 80 bytes) equals the line of display memory at offset at.
+// Whole words ORed without an early exit, so that the compiler makes vector code of it
+// (WebAssembly's memcmp goes a word at a time, and took as long as converting).
+bool SameLine(const uint8_t* kept, uint32_t at) {
+  uint64_t diff = 0;
+  for (int p = 0; p < EgaPlaneCount; ++p) {
+    const uint8_t* now = &Ega.Planes[p][at];
+    for (int i = 0; i < EgaBytesPerLine; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, kept + p * EgaBytesPerLine + i, 8);
+      std::memcpy(&b, now + i, 8);
+      diff |= a ^ b;
+    }
+  }
+  return diff == 0;
+}
+}  // namespace
+
 EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
   page &= 1;
   constexpr size_t LineBytes = EgaPlaneCount * EgaBytesPerLine;
@@ -225,10 +244,7 @@ EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
     if (y < EgaHeight) {
       uint8_t* kept = &frame.Lines[static_cast<size_t>(y) * LineBytes];
       const uint32_t at = EgaPageOffset[page] + static_cast<uint32_t>(y) * EgaBytesPerLine;
-      for (int p = 0; p < EgaPlaneCount && !changed; ++p) {
-        changed = all ||
-                  std::memcmp(kept + p * EgaBytesPerLine, &Ega.Planes[p][at], EgaBytesPerLine) != 0;
-      }
+      changed = all || !SameLine(kept, at);
       if (changed) {
         for (int p = 0; p < EgaPlaneCount; ++p) {
           std::memcpy(kept + p * EgaBytesPerLine, &Ega.Planes[p][at], EgaBytesPerLine);
