@@ -64,5 +64,13 @@ if [ "$mode" = figures ]; then
     -n wasm "taskset -c 0 node --no-experimental-fetch $top/build-web/src/platform/host_web/mirako-script-node.js $work/journeys/long.txt")
   exit 0
 fi
+# The runner under node reads a script no further than the native one: an endless file is refused.
+status=0
+err=$(timeout 60 node --no-experimental-fetch build-web/src/platform/host_web/mirako-script-node.js \
+  /dev/zero 2>&1 >/dev/null) || status=$?
+if [ "$status" != 2 ] || [[ "$err" != *"longer than"* ]]; then
+  echo "mirako-script-node /dev/zero: status $status, not refused: ${err:0:200}" >&2
+  exit 1
+fi
 node tests/web/run.js chromium
 node tests/web/run.js firefox

@@ -2,6 +2,7 @@
 #include "platform/ega.hpp"
 
 #include <cstring>
+#include <optional>
 
 #if defined(__x86_64__)
 #include <immintrin.h>
@@ -98,55 +99,75 @@ static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
 constexpr SpreadTable kSpread;
 }  // namespace
 
-void EgaRenderPagePairs(int page, uint32_t* out) {
-  // Pixel pairs: a byte holding two colour indices (low nibble left) gives two host pixels.
-  uint32_t rgb[16];
-  for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | EgaRgb(Ega.Palette[i]);
-  alignas(8) uint32_t pair[256][2];
-  for (int i = 0; i < 256; ++i) pair[i][0] = rgb[i & 15], pair[i][1] = rgb[i >> 4];
-  const uint32_t base = EgaPageOffset[page & 1];
+namespace {
+// Pixel pairs: a byte holding two colour indices (low nibble left) gives two host pixels.
+struct PairTable {
+  alignas(8) uint32_t Pair[256][2];
+  PairTable() {
+    uint32_t rgb[16];
+    for (int i = 0; i < 16; ++i) rgb[i] = 0xFF000000u | EgaRgb(Ega.Palette[i]);
+    for (int i = 0; i < 256; ++i) Pair[i][0] = rgb[i & 15], Pair[i][1] = rgb[i >> 4];
+  }
+};
+
+// Scan lines first to first + count - 1 of a page into out (the first of them).
+void ConvertPairs(const PairTable& t, int page, int first, int count, uint32_t* out) {
+  const uint32_t base = EgaPageOffset[page & 1] + static_cast<uint32_t>(first) * EgaBytesPerLine;
   const uint8_t* p0 = &Ega.Planes[0][base];
   const uint8_t* p1 = &Ega.Planes[1][base];
   const uint8_t* p2 = &Ega.Planes[2][base];
   const uint8_t* p3 = &Ega.Planes[3][base];
-  for (uint32_t i = 0; i < EgaPageBytes; ++i, out += 8) {
+  const uint32_t bytes = static_cast<uint32_t>(count) * EgaBytesPerLine;
+  for (uint32_t i = 0; i < bytes; ++i, out += 8) {
     uint64_t idx = kSpread.Spread[p0[i]] | kSpread.Spread[p1[i]] << 1 | kSpread.Spread[p2[i]] << 2 |
                    kSpread.Spread[p3[i]] << 3;
     uint8_t b[8];
     uint64_t packed = idx | idx >> 4;  // bytes 0, 2, 4, 6: pixel 2k low, pixel 2k + 1 high
     std::memcpy(b, &packed, 8);
-    std::memcpy(out + 0, pair[b[0]], 8);
-    std::memcpy(out + 2, pair[b[2]], 8);
-    std::memcpy(out + 4, pair[b[4]], 8);
-    std::memcpy(out + 6, pair[b[6]], 8);
+    std::memcpy(out + 0, t.Pair[b[0]], 8);
+    std::memcpy(out + 2, t.Pair[b[2]], 8);
+    std::memcpy(out + 4, t.Pair[b[4]], 8);
+    std::memcpy(out + 6, t.Pair[b[6]], 8);
   }
+}
+}  // namespace
+
+void EgaRenderPagePairs(int page, uint32_t* out) {
+  ConvertPairs(PairTable(), page, 0, EgaHeight, out);
 }
 
 #if defined(__x86_64__)
 namespace {
 // Sixteen pixels at a time: their colour indices select each colour channel from a 16-byte
 // table with one byte shuffle (SSSE3), and unpacking interleaves the channels to 0xFFRRGGBB.
-__attribute__((target("ssse3"))) void RenderShuffle(int page, uint32_t* out) {
-  alignas(16) uint8_t blue[16], green[16], red[16];
-  for (int i = 0; i < 16; ++i) {
-    uint32_t c = EgaRgb(Ega.Palette[i]);
-    blue[i] = uint8_t(c), green[i] = uint8_t(c >> 8), red[i] = uint8_t(c >> 16);
+struct ShuffleTable {
+  alignas(16) uint8_t Blue[16], Green[16], Red[16];
+  ShuffleTable() {
+    for (int i = 0; i < 16; ++i) {
+      uint32_t c = EgaRgb(Ega.Palette[i]);
+      Blue[i] = uint8_t(c), Green[i] = uint8_t(c >> 8), Red[i] = uint8_t(c >> 16);
+    }
   }
-  const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(blue));
-  const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(green));
-  const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(red));
+};
+
+__attribute__((target("ssse3"))) void ConvertShuffle(const ShuffleTable& t, int page, int first,
+                                                     int count, uint32_t* out) {
+  const __m128i tb = _mm_load_si128(reinterpret_cast<const __m128i*>(t.Blue));
+  const __m128i tg = _mm_load_si128(reinterpret_cast<const __m128i*>(t.Green));
+  const __m128i tr = _mm_load_si128(reinterpret_cast<const __m128i*>(t.Red));
   const __m128i alpha = _mm_set1_epi8(char(0xFF));
-  const uint32_t base = EgaPageOffset[page & 1];
+  const uint32_t base = EgaPageOffset[page & 1] + static_cast<uint32_t>(first) * EgaBytesPerLine;
   const uint8_t* p0 = &Ega.Planes[0][base];
   const uint8_t* p1 = &Ega.Planes[1][base];
   const uint8_t* p2 = &Ega.Planes[2][base];
   const uint8_t* p3 = &Ega.Planes[3][base];
+  const uint32_t bytes = static_cast<uint32_t>(count) * EgaBytesPerLine;
   auto indices = [&](uint32_t i) {
     return kSpread.Spread[p0[i]] | kSpread.Spread[p1[i]] << 1 | kSpread.Spread[p2[i]] << 2 |
            kSpread.Spread[p3[i]] << 3;
   };
-  static_assert(EgaPageBytes % 2 == 0);
-  for (uint32_t i = 0; i < EgaPageBytes; i += 2, out += 16) {
+  static_assert(EgaBytesPerLine % 2 == 0);
+  for (uint32_t i = 0; i < bytes; i += 2, out += 16) {
     __m128i idx = _mm_set_epi64x(int64_t(indices(i + 1)), int64_t(indices(i)));
     __m128i b = _mm_shuffle_epi8(tb, idx), g = _mm_shuffle_epi8(tg, idx),
             r = _mm_shuffle_epi8(tr, idx);
@@ -166,11 +187,82 @@ const bool kHaveShuffle = [] {
 }  // namespace
 #endif
 
-void EgaRenderPage(int page, uint32_t* out) {
+namespace {
+// The best conversion this processor has, its tables made once from the palette in force.
+class LineConverter {
+ public:
+  void Convert(int page, int first, int count, uint32_t* out) const {
 #if defined(__x86_64__)
-  if (kHaveShuffle) return RenderShuffle(page, out);
+    if (kHaveShuffle) return ConvertShuffle(shuffle_, page, first, count, out);
 #endif
-  EgaRenderPagePairs(page, out);
+    ConvertPairs(pairs_, page, first, count, out);
+  }
+
+ private:
+#if defined(__x86_64__)
+  ShuffleTable shuffle_;
+#endif
+  PairTable pairs_;
+};
+}  // namespace
+
+void EgaRenderPage(int page, uint32_t* out) { LineConverter().Convert(page, 0, EgaHeight, out); }
+
+namespace {
+// Whether a kept line (four planes' 80 bytes) equals the line of display memory at offset at.
+// Whole words ORed without an early exit, so that the compiler makes vector code of it
+// (WebAssembly's memcmp goes a word at a time, and took as long as converting).
+bool SameLine(const uint8_t* kept, uint32_t at) {
+  uint64_t diff = 0;
+  for (int p = 0; p < EgaPlaneCount; ++p) {
+    const uint8_t* now = &Ega.Planes[p][at];
+    for (int i = 0; i < EgaBytesPerLine; i += 8) {
+      uint64_t a, b;
+      std::memcpy(&a, kept + p * EgaBytesPerLine + i, 8);
+      std::memcpy(&b, now + i, 8);
+      diff |= a ^ b;
+    }
+  }
+  return diff == 0;
+}
+}  // namespace
+
+EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
+  page &= 1;
+  constexpr size_t LineBytes = EgaPlaneCount * EgaBytesPerLine;
+  bool all = frame.Page != page || std::memcmp(frame.Palette, Ega.Palette, 16) != 0;
+  if (frame.Pixels.size() != static_cast<size_t>(EgaWidth) * EgaHeight) {
+    frame.Pixels.assign(static_cast<size_t>(EgaWidth) * EgaHeight, 0);
+    frame.Lines.assign(LineBytes * EgaHeight, 0);
+    all = true;
+  }
+  std::optional<LineConverter> converter;  // made at the first line that differs
+  EgaLineSpan span;
+  int run = -1;  // the first line of the run of changed lines being gathered
+  for (int y = 0; y <= EgaHeight; ++y) {
+    bool changed = false;
+    if (y < EgaHeight) {
+      uint8_t* kept = &frame.Lines[static_cast<size_t>(y) * LineBytes];
+      const uint32_t at = EgaPageOffset[page] + static_cast<uint32_t>(y) * EgaBytesPerLine;
+      changed = all || !SameLine(kept, at);
+      if (changed) {
+        for (int p = 0; p < EgaPlaneCount; ++p) {
+          std::memcpy(kept + p * EgaBytesPerLine, &Ega.Planes[p][at], EgaBytesPerLine);
+        }
+      }
+    }
+    if (changed && run < 0) run = y;
+    if (!changed && run >= 0) {
+      if (!converter) converter.emplace();
+      converter->Convert(page, run, y - run, &frame.Pixels[static_cast<size_t>(run) * EgaWidth]);
+      if (span.Count == 0) span.First = run;
+      span.Count = y - span.First;
+      run = -1;
+    }
+  }
+  frame.Page = page;
+  std::memcpy(frame.Palette, Ega.Palette, 16);
+  return span;
 }
 
 void EgaRenderPageBitLoop(int page, uint32_t* out) {

@@ -3,6 +3,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 constexpr int EgaPlaneCount = 4;
 constexpr uint32_t EgaPlaneSize = 0x10000;  // one 64 KiB plane per bit of the colour index
@@ -45,6 +46,22 @@ uint32_t EgaRgb(uint8_t value);
 // (with SSSE3 sixteen pixels at once, else two at a time from a table of pixel pairs).
 void EgaRenderPage(int page, uint32_t* out);
 void EgaRenderPagePairs(int page, uint32_t* out);
+
+// A page as converted last, beside the display memory it was converted from: converting again
+// redoes only the scan lines whose four planes differ from those kept. Another palette or
+// another page redoes every line.
+struct EgaFrame {
+  std::vector<uint32_t> Pixels;  // 640 x 350 host pixels; empty until the first conversion
+  std::vector<uint8_t> Lines;    // each scan line's bytes of planes 0-3, 80 bytes each
+  uint8_t Palette[16] = {};
+  int Page = -1;
+};
+// The scan lines [First, First + Count) that a conversion changed; Count 0 when none.
+struct EgaLineSpan {
+  int First = 0, Count = 0;
+};
+// Brings frame up to date with the page and returns the span of lines that changed.
+EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page);
 // The same, one pixel at a time through EgaPixel: the reference for tests and the benchmark.
 void EgaRenderPageBitLoop(int page, uint32_t* out);
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <vector>
 
 #include "platform/ega.hpp"
 #include "platform/program.hpp"
@@ -18,7 +17,10 @@ uint64_t g_last_draw = ~0ull, g_last_consumed = ~0ull, g_last_delivered = ~0ull;
 uint64_t g_presented = ~0ull;
 int g_streak = 0;
 bool g_solved = false;
-std::vector<uint32_t> g_pixels;
+// The visible page as last converted; only the lines that changed since are converted again.
+EgaFrame g_frame;
+// The host has not been given the whole of g_frame yet (a new host, or one that lost its frame).
+bool g_host_behind = true;
 
 // A loop tests keys and buttons in several polls per pass. After any change the program runs
 // this many quiet polls (more than any loop makes in one pass) before it counts as idle, so
@@ -30,6 +32,7 @@ void SetHost(Host* host) {
   g_host = host;
   g_quit_requested = false;
   g_presented = ~0ull;
+  g_host_behind = true;
   g_streak = 0;
   g_solved = false;
 }
@@ -53,29 +56,30 @@ void HostInputDelivered() { ++g_delivered; }
 
 void HostPresentNow() {
   if (!g_host || g_presented == Ega.DrawSerial) return;
-  int pitch = 0;
-  if (uint32_t* frame = g_host->LockFrame(pitch)) {
-    if (pitch == EgaWidth) {
-      EgaRenderPage(Ega.VisualPage, frame);  // straight into the host's memory
-    } else {
-      g_pixels.resize(EgaWidth * EgaHeight);
-      EgaRenderPage(Ega.VisualPage, g_pixels.data());
-      for (int y = 0; y < EgaHeight; ++y) {
-        std::copy_n(&g_pixels[static_cast<size_t>(y) * EgaWidth], EgaWidth,
-                    frame + static_cast<ptrdiff_t>(y) * pitch);
-      }
+  g_presented = Ega.DrawSerial;
+  g_host->FrameStarts();
+  EgaLineSpan span = EgaRenderChanged(g_frame, Ega.VisualPage);
+  if (g_host_behind) span = {0, EgaHeight};
+  // Memory changed but nothing the page shows: the host still gets its frame (one line of it),
+  // as after any change, and draws it again.
+  if (span.Count == 0) span = {0, 1};
+  g_host_behind = false;
+  const uint32_t* pixels = g_frame.Pixels.data();
+  int first = span.First, count = span.Count, pitch = 0;
+  if (uint32_t* frame = g_host->LockFrame(first, count, pitch)) {
+    for (int y = 0; y < count; ++y) {
+      std::copy_n(pixels + static_cast<ptrdiff_t>(first + y) * EgaWidth, EgaWidth,
+                  frame + static_cast<ptrdiff_t>(y) * pitch);
     }
     g_host->PresentLocked();
   } else {
-    g_pixels.resize(EgaWidth * EgaHeight);
-    EgaRenderPage(Ega.VisualPage, g_pixels.data());
-    g_host->Present(g_pixels.data());
+    g_host->Present(pixels);
   }
-  g_presented = Ega.DrawSerial;
 }
 
 void HostFrameLost() {
   g_presented = ~0ull;
+  g_host_behind = true;
   HostPresentNow();
 }
 

@@ -14,11 +14,15 @@ class Host {
   virtual void CloseDisplay() = 0;
   // The visible page as 640 x 350 pixels 0xFFRRGGBB (the picture changed since the last call).
   virtual void Present(const uint32_t* pixels) = 0;
+  // The page is about to be converted for showing (a host may time the frame from here).
+  virtual void FrameStarts() {}
   // A host that can take the page straight into its own frame memory gives it here: 640 x 350
-  // pixels 0xFFRRGGBB, rows pitch pixels apart. The page is converted into it, then
-  // PresentLocked shows it. Null: the page comes through Present instead.
-  virtual uint32_t* LockFrame(int& pitch) {
-    (void)pitch;
+  // pixels 0xFFRRGGBB, rows pitch pixels apart, returned from row first on. Only rows first to
+  // first + count - 1 changed and are written; the others must keep what they show. The host may
+  // widen the span (to the whole frame when its memory is new). PresentLocked then shows it.
+  // Null: the page comes through Present instead.
+  virtual uint32_t* LockFrame(int& first, int& count, int& pitch) {
+    (void)first, (void)count, (void)pitch;
     return nullptr;
   }
   virtual void PresentLocked() {}

@@ -9,8 +9,6 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -68,33 +66,6 @@ class Watchdog {
 std::string Shown(const std::string& path) {
   constexpr size_t Most = 60;
   return path.size() <= Most ? path : "..." + path.substr(path.size() - Most);
-}
-
-// The script's bytes, read no further than the largest usable script (a device or a pipe may
-// never end).
-bool ReadScript(const std::string& path, std::string& text, std::string& why) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec)) {
-    why = "is a folder, not a script";
-    return false;
-  }
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    why = "cannot read it";
-    return false;
-  }
-  text.resize(ScriptMaxBytes + 1);
-  in.read(text.data(), static_cast<std::streamsize>(text.size()));
-  if (in.bad()) {
-    why = "cannot read it";
-    return false;
-  }
-  text.resize(static_cast<size_t>(in.gcount()));
-  if (text.size() > ScriptMaxBytes) {
-    why = "longer than " + std::to_string(ScriptMaxBytes) + " bytes, too long for a script";
-    return false;
-  }
-  return true;
 }
 
 int Usage(const char* why) {

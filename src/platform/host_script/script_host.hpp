@@ -59,6 +59,10 @@ ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::strin
 constexpr size_t ScriptMaxBytes = 1 << 20;
 constexpr size_t ScriptMaxLineBytes = 1024;
 
+// A script file's bytes, read no further than the largest usable script (a device or a pipe may
+// never end). False, with why set to a short reason, when it cannot be read or is too long.
+bool ReadScript(const std::string& path, std::string& text, std::string& why);
+
 // Checks a script without running it: empty when usable, else a one-line message naming the line
 // (the line itself quoted short, in printable characters).
 std::string CheckScript(std::string_view script);

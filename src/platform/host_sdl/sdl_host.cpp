@@ -275,8 +275,9 @@ bool SdlHost::OpenDisplay() {
   SDL_StartTextInput();
   warp_serial_ = MouseDriverSetSerial();
   // Black until the program shows its first page.
-  int pitch = 0;
-  if (uint32_t* frame = LockFrame(pitch)) {
+  texture_new_ = true;
+  int top = 0, rows = EgaHeight, pitch = 0;
+  if (uint32_t* frame = LockFrame(top, rows, pitch)) {
     for (int y = 0; y < EgaHeight; ++y) {
       std::fill_n(frame + static_cast<ptrdiff_t>(y) * pitch, EgaWidth, 0xFF000000u);
     }
@@ -304,12 +305,17 @@ void SdlHost::CloseDisplay() {
   window_ = nullptr;
 }
 
-uint32_t* SdlHost::LockFrame(int& pitch) {
+void SdlHost::FrameStarts() {
   if (ConvertTimesUs) lock_counter_ = SDL_GetPerformanceCounter();
+}
+
+uint32_t* SdlHost::LockFrame(int& first, int& count, int& pitch) {
   if (!texture_ || !DirectFrames) return nullptr;
+  if (texture_new_) first = 0, count = EgaHeight;  // nothing of the page is in it yet
+  SDL_Rect rows{0, first, EgaWidth, count};
   void* pixels = nullptr;
   int bytes = 0;
-  if (SDL_LockTexture(texture_, nullptr, &pixels, &bytes) != 0) return nullptr;
+  if (SDL_LockTexture(texture_, &rows, &pixels, &bytes) != 0) return nullptr;
   if (bytes % 4 != 0 || bytes / 4 < EgaWidth) {
     SDL_UnlockTexture(texture_);
     return nullptr;
@@ -317,6 +323,8 @@ uint32_t* SdlHost::LockFrame(int& pitch) {
   locked_ = static_cast<uint32_t*>(pixels);
   pitch = bytes / 4;
   locked_pitch_ = pitch;
+  locked_first_ = first;
+  locked_count_ = count;
   return locked_;
 }
 
@@ -324,12 +332,13 @@ void SdlHost::PresentLocked() {
   if (!locked_) return;
   if (KeepFrames) {
     frame_.resize(static_cast<size_t>(EgaWidth) * EgaHeight);
-    for (int y = 0; y < EgaHeight; ++y) {
+    for (int y = 0; y < locked_count_; ++y) {
       std::copy_n(locked_ + static_cast<ptrdiff_t>(y) * locked_pitch_, EgaWidth,
-                  &frame_[static_cast<size_t>(y) * EgaWidth]);
+                  &frame_[static_cast<size_t>(locked_first_ + y) * EgaWidth]);
     }
   }
   locked_ = nullptr;
+  texture_new_ = false;
   SDL_UnlockTexture(texture_);
   Shown();
 }
@@ -337,6 +346,7 @@ void SdlHost::PresentLocked() {
 void SdlHost::Present(const uint32_t* pixels) {
   if (KeepFrames) frame_.assign(pixels, pixels + static_cast<size_t>(EgaWidth) * EgaHeight);
   if (texture_) SDL_UpdateTexture(texture_, nullptr, pixels, EgaWidth * 4);
+  texture_new_ = false;
   Shown();
 }
 

@@ -41,7 +41,8 @@ class SdlHost : public Host {
   bool OpenDisplay() override;
   void CloseDisplay() override;
   void Present(const uint32_t* pixels) override;
-  uint32_t* LockFrame(int& pitch) override;
+  void FrameStarts() override;
+  uint32_t* LockFrame(int& first, int& count, int& pitch) override;
   void PresentLocked() override;
   void WaitEvents() override;
   void PumpEvents() override;
@@ -93,6 +94,8 @@ class SdlHost : public Host {
   bool accelerated_ = false;
   uint32_t* locked_ = nullptr;
   int locked_pitch_ = 0;
+  int locked_first_ = 0, locked_count_ = 0;  // the rows locked
+  bool texture_new_ = true;                  // the texture holds none of the page yet
   uint64_t lock_counter_ = 0;
   std::vector<uint32_t> frame_;
   uint64_t presents_ = 0;

@@ -1,8 +1,7 @@
 // mirako-script-node SCRIPT: the script runner compiled to wasm and run under node in the current
 // directory, for timing beside the native mirako-script. Exit status as mirako-script's.
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <string>
 
 #include "platform/host_script/script_host.hpp"
 
@@ -11,16 +10,14 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: mirako-script-node SCRIPT\n");
     return 2;
   }
-  std::ifstream in(argv[1], std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  if (!in) {
-    std::fprintf(stderr, "mirako-script-node: cannot read %s\n", argv[1]);
+  std::string text, why;
+  if (!ReadScript(argv[1], text, why)) {
+    std::fprintf(stderr, "mirako-script-node: %s: %s\n", argv[1], why.c_str());
     return 2;
   }
   ScriptOptions options;
   options.HangSeconds = 0;
-  ScriptResult r = RunScript(text.str(), options);
+  ScriptResult r = RunScript(text, options);
   if (r.ExitStatus != 0 && r.ExitStatus != 3) std::fprintf(stderr, "%s\n", r.Error.c_str());
   return r.ExitStatus;
 }
