@@ -1,6 +1,7 @@
 // EGA display memory, map mask and palette registers.
 #include "platform/ega.hpp"
 
+#include <cstddef>
 #include <cstring>
 #include <optional>
 
@@ -227,16 +228,18 @@ bool SameLine(const uint8_t* kept, uint32_t at) {
 }
 }  // namespace
 
-EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
+namespace {
+// Brings the kept lines of frame up to date with the page; onRun(first, count) for each run of
+// lines that differ. Returns the span from the first changed line to the last.
+template <typename OnRun>
+EgaLineSpan UpdateLines(EgaFrame& frame, int page, bool all, OnRun onRun) {
   page &= 1;
   constexpr size_t LineBytes = EgaPlaneCount * EgaBytesPerLine;
-  bool all = frame.Page != page || std::memcmp(frame.Palette, Ega.Palette, 16) != 0;
-  if (frame.Pixels.size() != static_cast<size_t>(EgaWidth) * EgaHeight) {
-    frame.Pixels.assign(static_cast<size_t>(EgaWidth) * EgaHeight, 0);
+  all = all || frame.Page != page || std::memcmp(frame.Palette, Ega.Palette, 16) != 0;
+  if (frame.Lines.size() != LineBytes * EgaHeight) {
     frame.Lines.assign(LineBytes * EgaHeight, 0);
     all = true;
   }
-  std::optional<LineConverter> converter;  // made at the first line that differs
   EgaLineSpan span;
   int run = -1;  // the first line of the run of changed lines being gathered
   for (int y = 0; y <= EgaHeight; ++y) {
@@ -253,8 +256,7 @@ EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
     }
     if (changed && run < 0) run = y;
     if (!changed && run >= 0) {
-      if (!converter) converter.emplace();
-      converter->Convert(page, run, y - run, &frame.Pixels[static_cast<size_t>(run) * EgaWidth]);
+      onRun(run, y - run);
       if (span.Count == 0) span.First = run;
       span.Count = y - span.First;
       run = -1;
@@ -263,6 +265,30 @@ EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
   frame.Page = page;
   std::memcpy(frame.Palette, Ega.Palette, 16);
   return span;
+}
+}  // namespace
+
+EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page) {
+  bool fresh = frame.Pixels.size() != static_cast<size_t>(EgaWidth) * EgaHeight;
+  if (fresh) frame.Pixels.assign(static_cast<size_t>(EgaWidth) * EgaHeight, 0);
+  std::optional<LineConverter> converter;  // made at the first line that differs
+  return UpdateLines(frame, page, fresh, [&](int first, int count) {
+    if (!converter) converter.emplace();
+    converter->Convert(page & 1, first, count,
+                       &frame.Pixels[static_cast<size_t>(first) * EgaWidth]);
+  });
+}
+
+EgaLineSpan EgaChangedLines(EgaFrame& frame, int page) {
+  frame.Pixels.clear();  // no longer kept up to date: the next EgaRenderChanged redoes them all
+  return UpdateLines(frame, page, false, [](int, int) {});
+}
+
+void EgaRenderLines(int page, int first, int count, uint32_t* out, int pitch) {
+  LineConverter converter;
+  if (pitch == EgaWidth) return converter.Convert(page & 1, first, count, out);
+  for (int y = 0; y < count; ++y)
+    converter.Convert(page & 1, first + y, 1, out + static_cast<ptrdiff_t>(y) * pitch);
 }
 
 void EgaRenderPageBitLoop(int page, uint32_t* out) {

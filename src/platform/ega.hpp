@@ -62,6 +62,11 @@ struct EgaLineSpan {
 };
 // Brings frame up to date with the page and returns the span of lines that changed.
 EgaLineSpan EgaRenderChanged(EgaFrame& frame, int page);
+// The same for the kept lines alone, for a host that is given the lines straight into its own
+// memory (EgaRenderLines); the frame's pixels are then made afresh by the next EgaRenderChanged.
+EgaLineSpan EgaChangedLines(EgaFrame& frame, int page);
+// Scan lines first to first + count - 1 of a page into out, rows pitch pixels apart.
+void EgaRenderLines(int page, int first, int count, uint32_t* out, int pitch);
 // The same, one pixel at a time through EgaPixel: the reference for tests and the benchmark.
 void EgaRenderPageBitLoop(int page, uint32_t* out);
 

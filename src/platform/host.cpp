@@ -1,9 +1,6 @@
 // The polling rule that keeps a busy-polling DOS program from burning a host core.
 #include "platform/host.hpp"
 
-#include <algorithm>
-#include <cstddef>
-
 #include "platform/ega.hpp"
 #include "platform/program.hpp"
 
@@ -19,8 +16,10 @@ int g_streak = 0;
 bool g_solved = false;
 // The visible page as last converted; only the lines that changed since are converted again.
 EgaFrame g_frame;
-// The host has not been given the whole of g_frame yet (a new host, or one that lost its frame).
+// The host has not been given the whole page yet (a new host, or one that lost its frame).
 bool g_host_behind = true;
+// The host takes the page into frame memory of its own (LockFrame), until it first declines.
+bool g_host_locks = true;
 
 // A loop tests keys and buttons in several polls per pass. After any change the program runs
 // this many quiet polls (more than any loop makes in one pass) before it counts as idle, so
@@ -33,6 +32,7 @@ void SetHost(Host* host) {
   g_quit_requested = false;
   g_presented = ~0ull;
   g_host_behind = true;
+  g_host_locks = true;
   g_streak = 0;
   g_solved = false;
 }
@@ -58,28 +58,32 @@ void HostPresentNow() {
   if (!g_host || g_presented == Ega.DrawSerial) return;
   g_presented = Ega.DrawSerial;
   g_host->FrameStarts();
-  EgaLineSpan span = EgaRenderChanged(g_frame, Ega.VisualPage);
-  if (g_host_behind) span = {0, EgaHeight};
-  // Memory changed but nothing the page shows: the host still gets its frame (one line of it),
-  // as after any change, and draws it again.
-  if (span.Count == 0) span = {0, 1};
-  g_host_behind = false;
-  const uint32_t* pixels = g_frame.Pixels.data();
-  int first = span.First, count = span.Count, pitch = 0;
-  if (uint32_t* frame = g_host->LockFrame(first, count, pitch)) {
-    for (int y = 0; y < count; ++y) {
-      std::copy_n(pixels + static_cast<ptrdiff_t>(first + y) * EgaWidth, EgaWidth,
-                  frame + static_cast<ptrdiff_t>(y) * pitch);
+  const int page = Ega.VisualPage;
+  if (g_host_locks) {
+    // Straight into the host's own frame memory: only the lines that changed are converted.
+    EgaLineSpan span = EgaChangedLines(g_frame, page);
+    if (g_host_behind) span = {0, EgaHeight};
+    // Memory changed but nothing the page shows: the host still gets its frame (one line of it),
+    // as after any change, and draws it again.
+    if (span.Count == 0) span = {0, 1};
+    int first = span.First, count = span.Count, pitch = 0;
+    if (uint32_t* frame = g_host->LockFrame(first, count, pitch)) {
+      g_host_behind = false;
+      EgaRenderLines(page, first, count, frame, pitch);
+      g_host->PresentLocked();
+      return;
     }
-    g_host->PresentLocked();
-  } else {
-    g_host->Present(pixels);
+    g_host_locks = false;  // it takes the page through Present; the kept pixels are made afresh
   }
+  EgaRenderChanged(g_frame, page);
+  g_host_behind = false;
+  g_host->Present(g_frame.Pixels.data());
 }
 
 void HostFrameLost() {
   g_presented = ~0ull;
   g_host_behind = true;
+  g_host_locks = true;
   HostPresentNow();
 }
 
