@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Two commands for a fresh Debian machine:
 #   make run    install what playing needs, build the game alone (build-play/), and play on the
 #               bundled pictures

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-convert beside ImageMagick doing the same job (resize to 640 x 350, Floyd-Steinberg
 // onto the EGA palette), both as whole processes started afresh for every run, on real photos:
 // a freely licensed photo from a Debian package enlarged with grain to 3, 12 and 48 megapixels

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // NewGame at the 800-piece level: cut page 0 into blocks, shuffle them, draw the board.
 #include <benchmark/benchmark.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The directory scan of the picture menu: a folder of 8.3 names against one of long camera
 // names that all need aliases, against reading the names alone; and the open of the pictures
 // listed.

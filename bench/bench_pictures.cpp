@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The picture readers side by side: ReadPcx against SDL2_image's loader on the same bytes in
 // memory (apart, and taking turns in one loop for their ratio) and against a plain copy of the
 // 112,000 bytes it produces; ReadScr compressed and raw against ReadPcx on the same picture read

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Converting a full 640 x 350 page of display memory to 32-bit host pixels, three ways side by
 // side: one pixel at a time through the four planes' bits; the plane-byte table with a table of
 // pixel pairs; the conversion the host uses (the same table, then sixteen pixels' colours at once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Start-up to the visible title as the headless script runner sees it: the whole start-up
 // sequence run in-process (no process start, no window, no SDL), up to its first idle point (the
 // title wait, its page presented). Beside it the same run on to the menu bar after ENTER, and the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The window program as a player meets it, under an X server without a GPU (Xvfb):
 // - BM_WindowExecToFirstFrame: the whole process, from exec to its first non-black frame on the
 //   screen (read back from the X server every 0.5 ms), with its resident memory and threads

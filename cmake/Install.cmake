@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # What `cmake --install` adds beside the programs: the bundled pictures, the man pages, and a
 # desktop launcher that runs the game in a picture folder of the player's own.
 file(GLOB MIRAKO_BUNDLED_PICTURES CONFIGURE_DEPENDS

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Cross build for 64-bit Windows with Debian's mingw-w64 (the posix thread model, which
 # std::thread needs). Use: cmake -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake ...
 set(CMAKE_SYSTEM_NAME Windows)

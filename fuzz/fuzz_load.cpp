@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The whole load of a saved puzzle on arbitrary MIRAKO.SAV bytes (up to past the size limit):
 // the parse, then the picture it names, the cutting and the board drawn from it, any grid the
 // parse lets through. Odd-sized inputs find a game in play, of a level picked by the size.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // ReadPcx on arbitrary files, against the format's literal byte-by-byte walk: the same planes,
 // map mask and result, and nothing in page 1. The same file is decoded a second time through
 // reads of sizes and with a failing read chosen from its bytes, so that the ends of the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Pictures through the writers and back through the readers: the input makes a picture (16
 // palette bytes, then (count, byte) runs tiled over the four planes, so both flat and noisy
 // planes come up); written as PCX, raw SCR and compressed SCR (when it fits), each file must read

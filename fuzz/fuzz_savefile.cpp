@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The saved-puzzle reader on arbitrary bytes: it never reads outside the input, and whatever it
 // accepts is a puzzle the board can be built from and reads back the same once written.
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // ReadScr on arbitrary files, into page 0 or 1 by the input's length. Besides the sanitizers'
 // checks: nothing may reach the other page, nor more than a run's surplus past the plane.
 #include "fuzz_support.hpp"

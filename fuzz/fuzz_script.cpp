@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The script parser on arbitrary bytes: a script is usable or refused with one short printable
 // line naming the line; a usable one (that writes no files) then feeds a program of key and mouse
 // reads to its end.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // What the reader fuzz targets share: the readers open files by name in the current directory,
 // so each input is written to a private directory that is current only while it is read (the
 // fuzzer itself reads and writes its corpus by paths relative to where it was started).

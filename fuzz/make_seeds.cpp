@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Writes the seed corpora of the picture fuzz targets: make-fuzz-seeds <dir> makes
 // <dir>/fuzz-pcx.seeds and <dir>/fuzz-scr.seeds.
 #include <cstdio>

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # mirako-convert against ImageMagick as whole processes, side by side in one run, pinned to one
 # CPU, on real photos: a freely licensed photo from a Debian package (palapeli-data), cut to 4:3,
 # enlarged to 3, 12 and 48 megapixels with a fixed grain (about 3 bits a pixel at quality 90, as

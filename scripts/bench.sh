@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Every benchmark side by side, as figures worth comparing: a Release build of its own
 # (build-bench), one CPU (taskset, when the machine lets us pin), each benchmark repeated and
 # reported as mean, median and spread. It runs in a scratch folder, so nothing lands in the

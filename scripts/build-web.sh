@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Builds the web page with Debian's emscripten into build-web/web/ (or the folder given).
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Tries the packages in dist/ the way a player meets them: the Windows zip unpacked into a fresh
 # wine prefix must start, play and save; the Debian package's launcher, from the unpacked
 # package in a fresh home folder, must seed the picture folder and start the game under Xvfb.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Installs a build into a scratch prefix and starts the game the way the desktop menu does, from
 # its launcher, in a fresh home folder: the launcher must create the picture folder, seed it
 # with the bundled pictures and run the game there.

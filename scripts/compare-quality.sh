@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # mirako-convert against ImageMagick on the bundled photo sources, side by side in one run.
 #
 # Each source is first cut to 4:3 (what the 640 x 350 screen shows), so both tools see the same

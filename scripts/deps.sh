@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Installs the Debian packages the build, the tests and the bundled-picture tools need.
 # As root it runs apt-get; otherwise it prints the one line to run.
 #   scripts/deps.sh        everything (make test)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Release packages into dist/: the Windows zip, the Debian package and the source tarball.
 # The version is the one in the top CMakeLists.txt's project() line.
 set -euo pipefail

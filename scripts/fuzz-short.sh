@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Runs every fuzz target briefly on its seed corpus (<build>/fuzz/fuzz-<name>.seeds); any
 # finding fails the run, after every target has had its turn.
 set -uo pipefail

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Idle CPU of the window program: runs build/mirako under Xvfb on the bundled pictures and reads
 # its CPU time from /proc/PID/stat over 10 s in the title wait, 10 s in the menus, then 10 s in
 # play with the left button held and a key waiting.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Rebuilds the bundled photo pictures in pictures/ from freely licensed photos shipped in Debian
 # packages: fetched with apt-get download, unpacked with dpkg -x (nothing is installed), then
 # converted with mirako-convert. The same packages and options give the same files.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Makes the README's screenshots with mirako-script: the title, the picture menu, a shuffled
 # board and the whole picture, played on the bundled pictures. Each is stretched to 640 x 480,
 # the 4:3 shape the game has on a monitor.

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Serves the built page on 127.0.0.1 (port 8080, or $PORT) and prints its address.
 set -euo pipefail
 dir=${1:-build-web/web}

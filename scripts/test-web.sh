@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # The web page in real browsers: builds it, then drives it in headless Chromium and Firefox
 # through the journeys web-journeys writes, comparing the canvas with mirako-script's snaps.
 #   scripts/test-web.sh [NATIVE_BUILD]     the native build with mirako-script (default build)

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # The Windows stage: cross-builds the programs and the headless test programs with mingw-w64
 # (SDL2 from scripts/windows-sdl2.sh), runs each test program once under wine, plays the
 # journeys in tests/windows through mirako-script.exe and the native mirako-script and compares

@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # The whole test suite: a normal build, the same suite under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and short fuzz runs of the file readers.
 set -euo pipefail

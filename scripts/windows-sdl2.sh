@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # SDL2 for Windows, cross-built from Debian's own libsdl2 source package with the tree's
 # mingw-w64 toolchain. Built once per machine and cached outside the work tree, keyed by the
 # source version and this script; prints the install prefix (give it to CMAKE_PREFIX_PATH).

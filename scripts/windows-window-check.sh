@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # mirako.exe under wine on a virtual X display: the title must show; then a short game by keys
 # (picture 1, level 1, one swap, saved with F3 6) and the level menu's quit item (F3, 7) must
 # end it with status 0, the closing line and a MIRAKO.SAV. Prints the time from the start to

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # The boundaries that keep the game portable:
 # - only the SDL backend includes SDL;
 # - game code (frame, puzzle, pictures, menus, savefile, pointer) reaches files, the clock, the

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The list menu: a highlight bar over the numbered items a caller has drawn, moved by the
 // arrows, by item numbers typed in one or two digits, and by the mouse.
 #include "menus/listmenu.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The main-menu loop: the bar stays up and the four menus open by F-key, click or a request
 // handed back by the menu before, until a puzzle can be played.
 #include "menus/mainmenu.hpp"

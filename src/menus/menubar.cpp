@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The menu bar: its title table, the bar itself, title tabs and the drop-down frame.
 #include "menus/menubar.hpp"
 

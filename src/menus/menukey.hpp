@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The two-byte key result by which menus ask the main-menu loop for another menu.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The help (F1) and about (F4) drop-down panels: text that waits for a key or a click.
 #include "menus/panels.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The picture menu (F2): the pictures of the current directory as a numbered list; a choice
 // becomes the current picture and is loaded into page 0 with the bar over it.
 #include "menus/picturemenu.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // A screen area saved as an image block by the panel that covers it. The panel puts it back and
 // frees it when it closes; the block is also freed when the program ends (Halt unwinds) while the
 // panel is still open, so that one process can run game after game.

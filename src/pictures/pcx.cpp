@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The PCX reader. Decoded bytes go straight into the planes of page 0 in the order of the
 // format's byte-by-byte walk, runs crossing plane and scan lines included. Away from the end of
 // the chunk buffer a literal span of up to eight bytes, or a run of up to eight, takes one store.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The PCX reader: a 640 x 350, 16-colour picture decoded straight into page 0.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Writing pictures in the layouts the readers take. The PCX writer keeps to the common layout
 // (runs never cross a plane line) so other programs read its files too; the SCR writer builds
 // the compressed layout's code tree from the picture's own symbol frequencies.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Writing pictures in the layouts the readers take: PCX (4 planes, 1 bit, RLE) and SCR
 // (raw or compressed). Used by the tests, the bundled pictures and the converter.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The SCR reader. Its working storage is static, kept for the whole run of the program.
 // Every read is checked against the buffer it fills and every table step against the table, so
 // a malformed or short file ends in status 2 and no byte the file did not supply is decoded.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The SCR reader: EGA Paint pictures, raw or compressed, with their own palette.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Time of day from the host, and the generator it seeds: a 32-bit linear congruential
 // generator, whose high bits pick the number.
 #include "platform/clock.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Time of day and the random generator seeded from it.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Code page 437 <-> UTF-8.
 #include "platform/cp437.hpp"
 

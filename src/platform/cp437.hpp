@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Text is code page 437 inside the program; these convert at its edges.
 #pragma once
 #include <string>

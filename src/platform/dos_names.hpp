@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // How the entries of the current directory appear to the program: each host entry gets the
 // upper-case 8.3 name a DOS directory search would return for it. Names that do not fit 8.3 (too
 // long, several dots, characters DOS does not take or code page 437 lacks) get a short alias made

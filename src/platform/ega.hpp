@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // EGA display memory as the picture readers write it: four bit planes of 64 KiB,
 // the sequencer's map-mask register, and the attribute controller's palette registers.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // DOS file services on the host file system, confined to the current directory.
 #include "platform/files.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // DOS file services on the host file system. The program works in the current directory only:
 // a DOS name is matched case-insensitively against its entries, and a name with a path separator,
 // a drive or "." / ".." is never opened.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Directory search, path expansion, path splitting and attribute query.
 //
 // The current directory is the root of drive C: "*.*" expands to "C:\*.*", and a search or query

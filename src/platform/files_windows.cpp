@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The file primitives on Windows. Names are UTF-8 above this file and UTF-16 below it: every call
 // is the wide (W) form, so a name outside ASCII reaches the file system as it is and never as a
 // code-page guess or a short alias. Handles are Win32 handles, which never translate line ends.

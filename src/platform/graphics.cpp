@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The BGI-style graphics kernel: state, modes, pages, palette, viewport, fills, lines, pixels and
 // image blocks, drawing straight into the planes of display memory (ega.hpp). Text is in
 // graphics_text.cpp. Everything is clipped to the screen, and to the viewport when its clip flag

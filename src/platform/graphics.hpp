@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The BGI-style graphics kernel: 640 x 350 in 16 colours with two pages, drawing into
 // display memory (ega.hpp). Coordinates are relative to the viewport; drawing is clipped to the
 // screen always, and to the viewport when its clip flag is set.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Drawing primitives shared by the kernel's source files (not for game code). Coordinates are
 // absolute screen coordinates; each primitive clips to the given rectangle, which always lies
 // within the screen. GfxCommit bumps Ega.DrawSerial once if anything changed.

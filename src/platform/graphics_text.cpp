@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Kernel text: the 8 x 8 bitmap font (font 0, each dot size x size pixels) and the stroked
 // faces TRIP (font 1) and LITT (font 2), placed by their top-left corner.
 #include <cmath>

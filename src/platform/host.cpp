@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The polling rule that keeps a busy-polling DOS program from burning a host core.
 #include "platform/host.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The one small interface a backend implements: the window (host_sdl) or the script runner
 // (host_script). Input goes the other way, through KeyboardPush, MouseDriverMotion,
 // MouseDriverButtons and HostRequestQuit.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The BIOS keyboard buffer: 15 keys, each a character and a scan code.
 #include "platform/keyboard.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The BIOS keyboard buffer as the program reads it: a character, and for an extended key
 // a 0 followed by its scan code at the next read.
 #pragma once

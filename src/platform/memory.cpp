@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Heap blocks with their sizes tracked, so tests can see that a game frees what it allocated,
 // and so a reset can release what a game stopped in the middle of a menu still held.
 #include "platform/memory.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Blocks from the heap with 16-bit sizes; the release is given the size it was allocated with.
 #pragma once
 #include <cstddef>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // An int 33h mouse driver: reset (0), read position and buttons (3), set position (4),
 // horizontal (7) and vertical (8) range. The driver keeps its position inside the range,
 // as a DOS driver does, also for positions set with function 4.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // A mouse driver behind software interrupt 33h, functions 0, 3, 4, 7 and 8.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // What the platform layer needs from the operating system: the entries and files of the current
 // directory, and the local time of day. One implementation per system (files_posix.cpp and
 // clock_posix.cpp, files_windows.cpp and clock_windows.cpp); everything above them is shared.

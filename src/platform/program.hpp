@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Ending the program. Halt unwinds to the entry point of whichever host runs the game, so one
 // process (a test) can run many games.
 #pragma once

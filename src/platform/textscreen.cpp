@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The text screen, written to the host's terminal as UTF-8.
 #include "platform/textscreen.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The text screen: the start-up refusal, "Fel" and the closing line. Text is code page 437.
 #pragma once
 #include <string_view>

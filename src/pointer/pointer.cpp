@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The mouse through interrupt 33h, and the software arrow painted over a saved 16 x 16 background.
 #include "pointer/pointer.hpp"
 

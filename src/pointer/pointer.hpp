@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The mouse-driver calls and the software pointer: a 16 x 16 arrow drawn into the active page
 // over a saved background.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The board model: the pieces' image blocks belong to the board slots until DiscardBoard.
 #include "puzzle/board.hpp"
 

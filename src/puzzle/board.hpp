@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The board model: the grid of the current level, the pieces as image blocks, the board, the
 // cursor and the game flags.
 #pragma once

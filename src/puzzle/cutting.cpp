@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Cutting page 0 into pieces, dealing them onto the board in random order, drawing the board.
 #include "puzzle/cutting.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Cutting page 0 into pieces, shuffling them onto the board and drawing the board on page 1.
 #pragma once
 

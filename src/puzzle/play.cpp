@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The play loop: keys and mouse move the frame, two selections swap two pieces.
 #include "puzzle/play.hpp"
 

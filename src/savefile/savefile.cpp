@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Saving the puzzle in play to MIRAKO.SAV and rebuilding it from there.
 #include "savefile/savefile.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The saved puzzle, MIRAKO.SAV: one value a line, CR LF between lines, none after the last.
 #pragma once
 #include <cstddef>

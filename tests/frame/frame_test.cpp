@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Start-up, the title screen, the wait for a key or click, and the exit.
 #include "frame/frame.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Whole games as a player plays them, through the real start-up sequence: a puzzle saved midway
 // and finished in a later run, and a folder full of things that are no pictures.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // A whole run through the start-up sequence: title, picture, level, play, quit.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The level menu (F3) through whole games in the script runner.
 #include "menus/levelmenu.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The list menu: keys, digits with the running number, the mouse, and what it hands back.
 #include "menus/listmenu.hpp"
 

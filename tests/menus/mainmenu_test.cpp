@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The main-menu loop: which menu opens for each key and click, how menus chain, and when the
 // loop hands back to play.
 #include "menus/mainmenu.hpp"

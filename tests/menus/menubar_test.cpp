@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The bar, its title table, the title tabs and the drop-down frame.
 #include "menus/menubar.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The help and about panels and the message box: their geometry, their keys and clicks, and the
 // screen they leave behind.
 #include "menus/panels.hpp"

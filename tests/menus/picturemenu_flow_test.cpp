@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The picture menu end to end: the whole program under the script runner, in a folder of the
 // test's own.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The directory scan behind the picture menu: ListDirectory's pattern, order and split, and
 // ScanPictures' choice of the pictures.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The picture loading flow: the loader choice, the flags and the two messages on page 1.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The bundled pictures: they load, tell their pieces apart, and are what the tool draws.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // ReadPcx against independent PCX programs: files written by netpbm's ppmtopcx and by
 // Ghostscript's pcx16 device decode to exactly the pixels netpbm's pcxtoppm gives for them, and
 // to the display memory of the format's literal walk.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // ReadPcx: decoding into page 0, the header test and its open points, and malformed files.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The fuzz targets' seed corpus of ReadPcx, read as the fuzz harness reads it.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // ReadScr: the raw and compressed layouts, the palette, pages, and malformed files.
 #include <gtest/gtest.h>
 

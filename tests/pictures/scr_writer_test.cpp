@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The SCR writer: the compressed layout's code, and the pictures it cannot compress.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Display memory: the table-driven page conversion agrees with the pixel-by-pixel one, the EGA
 // colour bits give the expected host colours, and converting only the changed lines gives what a
 // whole conversion gives.

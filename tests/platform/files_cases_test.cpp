@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The file cases where Windows differs from POSIX systems, run on both: saving over an existing
 // file, a read-only saved puzzle, names outside ASCII, device names, and bytes kept exactly.
 #include <gtest/gtest.h>

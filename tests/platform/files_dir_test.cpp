@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Directory search, path expansion and splitting, attribute query, and how host names appear
 // as DOS names and open again.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Entries only POSIX systems have in a picture folder: FIFOs, device nodes and symbolic links.
 #include <fcntl.h>
 #include <gtest/gtest.h>

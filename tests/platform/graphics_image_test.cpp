@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Image blocks: sizes, exact round trips at any x alignment and at the screen's edges, and
 // clipping that never writes outside display memory or the block.
 #include <gtest/gtest.h>

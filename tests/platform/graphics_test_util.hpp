@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Helpers of the graphics kernel tests: a fresh kernel in the EGA two-page mode, ink boxes and
 // snapshots of a page.
 #pragma once

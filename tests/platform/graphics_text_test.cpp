@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Text: the 8 x 8 font's glyphs and their placement by the top-left corner, and the stroked
 // faces at the places the program writes them.
 #include <gtest/gtest.h>

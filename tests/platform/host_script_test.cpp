@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The script runner: parsing, exit statuses, idle points, mouse steps, snaps, clock and tones.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The window backend under SDL's dummy video and audio drivers: a real window, the page shown at
 // 4:3, keys as DOS codes, the mouse mapped to page pixels, the speaker, closing the window.
 #ifdef MIRAKO_HAVE_SDL_HOST

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The window program on an X server without a GPU (Xvfb) and without any display: the title's
 // solved note as another X client reads it, the refusal without a screen, and the line for a
 // folder without pictures. POSIX only: the tests start the programs and the server themselves.

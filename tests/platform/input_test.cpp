@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The keyboard buffer, the int 33h mouse driver and the polling rule that lets a busy-polling
 // program block in the host when nothing is new.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Helpers of the window backend's tests: SDL's dummy drivers, and input events as SDL delivers
 // them.
 #pragma once

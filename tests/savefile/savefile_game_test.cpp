@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Saving and loading through whole games in the script runner, in folders of their own.
 #include <gtest/gtest.h>
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The saved-puzzle file's bytes: what SavePuzzle writes and what LoadPuzzle accepts or refuses.
 #include <gtest/gtest.h>
 

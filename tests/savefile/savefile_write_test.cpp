@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The file layer under SavePuzzle: replacing MIRAKO.SAV only once the new one is complete.
 #include <gtest/gtest.h>
 

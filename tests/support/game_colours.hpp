@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // How the game's fixed colour numbers read over a picture shown in a palette: the menus' text
 // (colours 0 and 15), the board's cursor frame (14) and the pointer (14 outlined in 8).
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Boards for tests: a picture drawn straight into a page, a level built on it, and checks of what
 // the board cells show.
 #pragma once

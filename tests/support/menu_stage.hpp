@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The menus' test stage: graphics entered as at start-up, page 1 active and shown over a
 // backdrop, the mouse set up when the run has one; and what tests look for on it afterwards.
 #pragma once

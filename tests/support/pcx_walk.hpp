@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The PCX format's steps taken literally, one byte at a time: what ReadPcx is compared with.
 // Header-only, for the tests and the fuzz targets alike.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Text checks on snaps: whether a snap shows a string in the default 8 x 8 font at a place.
 #pragma once
 #include <cstdint>

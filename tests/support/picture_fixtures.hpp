@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Pictures for tests: colour-index images, and PCX / SCR files of them written into the current
 // directory. Images are 640 x 350 colour indices (0-15), row by row.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Whole games through the script runner for the saved-puzzle and level-menu tests: the key and
 // click roads through the menus, the message box as it should look, and MIRAKO.SAV's lines.
 #pragma once

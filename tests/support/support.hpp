@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Shared test helpers: a temporary working directory, the in-process game runner, pixels of a
 // page, files, and the peers (netpbm) that read our PNG snapshots.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // An X server without a GPU (Xvfb) on a free display, for the window's tests and benchmarks.
 // Header only and free of the test framework, so the benchmarks can use it too.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-convert's input side: files built to exhaust memory, damaged photos, CMYK JPEGs, and
 // the reduced-scale and row-by-row decoding against a whole decode.
 #include <gtest/gtest.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-convert: exact round trips, the shapes it makes, its errors, and what the game loads.
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Drives the web page in a real browser through the journeys web-journeys wrote and compares what
 // the canvas shows with mirako-script's snaps of the same journeys, pixel for pixel.
 //   node run.js chromium|firefox            the tests

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // web-journeys OUTDIR PICTURES: writes the journeys the page is driven through, one script each
 // (OUTDIR/NAME.txt; a journey of two runs in the same folder has NAME.1.txt and NAME.2.txt). The
 // web test replays each in the browser and through mirako-script and compares the snaps. The

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The converter's image processing. Everything between decoding and the file writers works in
 // linear light: that is where averaging and error diffusion give the tones the eye sees.
 #include "convert_image.hpp"

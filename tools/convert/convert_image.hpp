@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Everyday images to 640 x 350, 16-colour EGA pictures: resampling in linear light, dithering,
 // palette choice and the PCX/SCR file bytes. No SDL here; the loader lives in load_image.hpp.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Every decoder here learns the picture's real size from the file itself, wherever its header
 // lies, and refuses an oversized picture before asking for pixel memory. A file that ends early
 // is an error, never a half-grey picture.

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Decoding everyday image files. The true picture size is read and checked before any pixel
 // memory is taken: JPEG and PNG through libjpeg and libpng, row by row (JPEG at a reduced scale
 // where the picture is far larger than the screen), BMP, GIF, TIFF and WebP through SDL2_image

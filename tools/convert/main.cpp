@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-convert: everyday images to pictures the game shows.
 #include <iostream>
 #include <string>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-render PICTURE.PCX|PICTURE.SCR OUT.ppm: shows a picture through the game's own readers
 // and writes what page 0 then holds, as 640 x 350 PPM. Used by the quality comparison script.
 #include <unistd.h>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Separable resampling: a windowed sinc when shrinking (widened by the scale, so every source
 // pixel counts) and a Mitchell cubic when enlarging. Each source row is filtered across as it
 // arrives and added into the output rows it feeds, so memory does not grow with the source.

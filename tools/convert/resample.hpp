@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Resampling to 640 x 350 in linear light, fed one source row at a time: a decoder hands over
 // each row as it is decoded and never has to hold the whole picture.
 #pragma once

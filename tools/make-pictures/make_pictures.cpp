@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Draws the bundled pictures: MOSAIK.PCX, a colourful plasma in the standard palette, and
 // HAVET.SCR, a seaside in a palette of its own, stored in the compressed SCR layout. Integer
 // arithmetic only, and a fixed-seed hash for the texture: the files come out the same

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The three fonts of the graphics kernel, generated at build time (mkfonts.cpp): the 8 x 8
 // bitmap font in code page 437 order and the two stroked faces standing for TRIP and LITT.
 #pragma once

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Build-time generator of the kernel's font tables (fonts.hpp).
 //   mkfonts PSF.gz FALLBACK-PSF.gz TRIPLEX.jhf SMALL.jhf OUT.cpp
 // The 8 x 8 font: a PSF1 console font with a Unicode table; each code page 437 position takes

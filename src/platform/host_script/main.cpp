@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-script [--no-mouse] [--no-display] [--clock HH:MM:SS] [--tones FILE] SCRIPT
 // Runs the game in the current directory with no window; keyboard, mouse and clock come from
 // SCRIPT. Exit status: 0 the program ended, 3 the script ran out, 2 bad script or option,

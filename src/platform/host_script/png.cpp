@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // A PNG writer without a compressor: the image data goes into stored deflate blocks, which
 // every reader accepts. Snapshots are for comparing, not for keeping small.
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Reading a script file, shared by the native runner and the one under node.
 #include <filesystem>
 #include <fstream>

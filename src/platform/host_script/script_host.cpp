@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The script runner: keyboard, mouse and clock come from a script, one step at each idle point.
 #include "platform/host_script/script_host.hpp"
 

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The headless backend: runs the game from a script with a virtual clock.
 #pragma once
 #include <cstdint>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The GPU probe on POSIX systems. A machine with a GPU driver has a DRM render node; without one
 // (a server, a container, a virtual machine without 3D) an OpenGL renderer would draw on the CPU.
 #include <filesystem>

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako: the game in a window. It takes no arguments and reads no configuration.
 #include <cstdio>
 #include <exception>

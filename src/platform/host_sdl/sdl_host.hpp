@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The window backend: the visible page in an SDL2 window at the EGA aspect, keys as DOS codes,
 // the mouse driver fed from the window, the PC speaker as a square wave.
 #pragma once

@@ -1,3 +1,5 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Puts the page together beside the linked mirako.js / mirako.wasm and prints its download size.
 file(COPY ${PAGE} DESTINATION ${OUT})
 file(MAKE_DIRECTORY ${OUT}/pictures)

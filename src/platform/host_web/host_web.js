@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The page's half of the browser backend (run before the program starts). It only queues the
 // player's events, draws the pixels it is handed, sounds the oscillator and keeps the game's folder
 // in IndexedDB; the program pulls the events and decides everything else.

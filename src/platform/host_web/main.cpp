@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The page's program: the game on the page's canvas, and the page's ways of adding pictures to
 // the game's folder (files copied in, photos converted by the converter's own core). Files are
 // written on the program's own stack: an atomic write waits for the folder's store to take it.

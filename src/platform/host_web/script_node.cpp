@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-script-node SCRIPT: the script runner compiled to wasm and run under node in the current
 // directory, for timing beside the native mirako-script. Exit status as mirako-script's.
 #include <cstdio>

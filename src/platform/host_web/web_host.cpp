@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The browser backend. The JavaScript half (host_web.js) only queues events and draws what it is
 // given; every decision is taken here, on the program's own stack.
 #include "platform/host_web/web_host.hpp"

@@ -1,3 +1,5 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The browser backend: the visible page on the page's canvas, keys and mouse queued by the
 // page's listeners and pulled here, the speaker as one WebAudio oscillator. Waiting suspends the
 // program (ASYNCIFY) until a listener has queued something.
