@@ -21,13 +21,13 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in bin/mirako bin/mirako-script bin/mirako-convert bin/mirako-launch \
-         share/man/man6/mirako.6 share/man/man1/mirako-convert.1 share/man/man1/mirako-script.1 \
+         share/man/man6/mirako.6 share/man/man6/mirako-launch.6 share/man/man1/mirako-convert.1 share/man/man1/mirako-script.1 \
          share/applications/mirako.desktop share/icons/hicolor/scalable/apps/mirako.svg; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 bundled=$(ls "$prefix/share/mirako/pictures" | grep -cE '\.(PCX|SCR)$' || true)
 [ "$bundled" -gt 0 ] || fail "no bundled pictures installed"
-for page in mirako.6 mirako-convert.1 mirako-script.1; do
+for page in mirako.6 mirako-launch.6 mirako-convert.1 mirako-script.1; do
   sec=${page##*.}
   if command -v man >/dev/null && ! man -l "$prefix/share/man/man$sec/$page" >/dev/null 2>&1; then
     fail "$page does not format"

@@ -584,5 +584,22 @@ TEST(SdlDrivers, OnlyDriversWithAScreenAreTriedUnasked) {
   EXPECT_EQ(list.find("dummy"), std::string::npos) << list;
 }
 
+// The hint names a folder that is there: a build that plays in a folder of its own names that
+// folder while it exists, every other build the installed pictures.
+TEST(SdlHint, NamesTheFolderOfTheBuildAtHand) {
+  ScopedTempDir dir;
+  const std::string play = dir.Path().string();
+  const std::string installed = "/opt/x/share/mirako/pictures";
+  struct Case {
+    std::string play_dir, named, not_named;
+  };
+  for (const Case& c : {Case{"", installed, "make run"}, Case{play, play, installed},
+                        Case{play + "/gone", installed, play}}) {
+    const std::string hint = NoPicturesHint(installed, c.play_dir);
+    EXPECT_NE(hint.find(c.named), std::string::npos) << hint;
+    EXPECT_EQ(hint.find(c.not_named), std::string::npos) << hint;
+  }
+}
+
 }  // namespace
 #endif

@@ -11,7 +11,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
@@ -700,7 +702,11 @@ void SdlHost::TextOut(std::string_view utf8) {
   std::fflush(stdout);
 }
 
-std::string NoPicturesHint(const std::string& pictures_dir) {
+std::string NoPicturesHint(const std::string& pictures_dir, const std::string& play_dir) {
+  std::error_code ec;
+  if (!play_dir.empty() && std::filesystem::is_directory(play_dir, ec))
+    return "mirako: no pictures (*.PCX, *.SCR) in this folder. This build plays in " + play_dir +
+           ", where make run puts the bundled pictures.";
   return "mirako: no pictures (*.PCX, *.SCR) in this folder. The bundled pictures are in " +
          pictures_dir + "; mirako-launch starts the game in a folder that has them.";
 }

@@ -141,6 +141,7 @@ bool DosKey(const SDL_Keysym& key, uint8_t& ch, uint8_t& scan);
 // The speaker's square wave: n samples, phase advancing by step a sample (2^32 = one period),
 // silence when step is 0.
 void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase);
-// The line for a player whose folder has no pictures: where the bundled ones are installed, and
-// the launcher that starts the game in a folder with them.
-std::string NoPicturesHint(const std::string& pictures_dir);
+// The line for a player whose folder has no pictures. A build that plays in a folder of its own
+// (play_dir, while it exists: `make run`'s) names that folder; otherwise the line names where the
+// bundled pictures are installed, and the launcher that starts the game in a folder with them.
+std::string NoPicturesHint(const std::string& pictures_dir, const std::string& play_dir = "");
