@@ -6,6 +6,10 @@
 #   scripts/deps.sh          everything (make test, make dist)
 #   scripts/deps.sh play     only what building and playing the game and its converter need (make run)
 #   scripts/deps.sh deb-src  print the deb-src entries it would add, and add nothing
+#   scripts/deps.sh entries TYPE lines|stanzas
+#                            this release's entries of the machine as TYPE (deb, deb-src), the
+#                            one-line ones or the deb822 ones (the package check's chroot takes
+#                            them)
 set -euo pipefail
 # Playing: the compiler, SDL2, the font sources the build turns into the game's fonts, and the
 # image libraries mirako-convert links.
@@ -50,25 +54,25 @@ deb822_files() {
   done
   return 0
 }
-# deb [options] URI SUITE COMPONENT... -> the same line as deb-src, for this release's suites.
-deb_src_lines() {
-  local f
+# deb [options] URI SUITE COMPONENT... -> the same line as TYPE, for this release's suites.
+release_lines() {
+  local f type=$1
   one_line_files | while read -r f; do
-    awk -v codename="$codename" '
+    awk -v codename="$codename" -v type="$type" '
       { sub(/#.*/, "") }
       $1 == "deb" {
         i = 2
         if ($2 ~ /^\[/) { while (i <= NF && $i !~ /\]$/) i++; i++ }
         suite = $(i + 1)
-        if (suite == codename || index(suite, codename "-") == 1) { $1 = "deb-src"; print }
+        if (suite == codename || index(suite, codename "-") == 1) { $1 = type; print }
       }' "$f"
   done
 }
-# Stanzas whose Types include deb, with their suites cut to this release's, as deb-src.
-deb_src_stanzas() {
-  local f
+# Stanzas whose Types include deb, with their suites cut to this release's, as TYPE.
+release_stanzas() {
+  local f type=$1
   deb822_files | while read -r f; do
-    awk -v codename="$codename" '
+    awk -v codename="$codename" -v type="$type" '
       function flush(   n, k, s, out) {
         if (has_deb && enabled && suites != "") {
           n = split(suites, s, /[ \t\n]+/)
@@ -76,7 +80,7 @@ deb_src_stanzas() {
           for (k = 1; k <= n; k++)
             if (s[k] == codename || index(s[k], codename "-") == 1) out = out " " s[k]
           if (out != "") {
-            printf "%sTypes: deb-src\n", sep
+            printf "%sTypes: %s\n", sep, type
             printf "Suites:%s\n", out
             printf "%s", rest
             sep = "\n"
@@ -105,9 +109,17 @@ deb_src_stanzas() {
 }
 if [ "${1:-}" = deb-src ]; then
   echo "# $apt_dir/sources.list.d/$src_name.list"
-  deb_src_lines
+  release_lines deb-src
   echo "# $apt_dir/sources.list.d/$src_name.sources"
-  deb_src_stanzas
+  release_stanzas deb-src
+  exit 0
+fi
+if [ "${1:-}" = entries ]; then
+  case "${3:-}" in
+    lines) release_lines "$2" ;;
+    stanzas) release_stanzas "$2" ;;
+    *) echo "usage: $0 entries TYPE lines|stanzas" >&2; exit 2 ;;
+  esac
   exit 0
 fi
 
@@ -129,8 +141,8 @@ done
 if [ "$(id -u)" -eq 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   if [ $need_src -eq 1 ]; then
-    lines=$(deb_src_lines)
-    stanzas=$(deb_src_stanzas)
+    lines=$(release_lines deb-src)
+    stanzas=$(release_stanzas deb-src)
     [ -n "$lines$stanzas" ] || { echo "deps: no deb entry for $codename to copy as deb-src" >&2; exit 1; }
     [ -z "$lines" ] || printf '%s\n' "$lines" >"$apt_dir/sources.list.d/$src_name.list"
     [ -z "$stanzas" ] || printf '%s\n' "$stanzas" >"$apt_dir/sources.list.d/$src_name.sources"
