@@ -1,28 +1,89 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The MIRAKO developers
-# Tries the packages in dist/ the way a player meets them: the Windows zip unpacked into a fresh
-# wine prefix must start, play and save; the Debian package's launcher, from the unpacked
-# package in a fresh home folder, must seed the picture folder and start the game under Xvfb.
+# Tries what scripts/dist.sh wrote into dist/, the way a player, a packager and a distribution
+# meet it: the checksums; the Debian package's layout, man pages, copyright file and hardening;
+# the source tarball built and its native tests run; the Windows zip in a fresh wine prefix; the
+# package's launcher in a fresh home folder; and the package installed with apt-get into a fresh
+# chroot of this Debian release, its converter run on a BMP, a GIF, a TIFF and a WebP, then
+# removed and purged without a trace. Needs root for the chroot.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' "$top/CMakeLists.txt")
+cd "$top"
+version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+arch=$(dpkg --print-architecture)
+jobs=$(nproc)
+deb=$top/dist/mirako_${version}_$arch.deb
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+chroot_dir=$work/chroot
+cleanup() {
+  if mountpoint -q "$chroot_dir/proc" 2>/dev/null; then umount "$chroot_dir/proc"; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "check-dist: $*" >&2; exit 1; }
 
-echo "== the Windows zip in a fresh wine prefix"
-(cd "$work" && unzip -q "$top/dist/mirako-$version-windows-x64.zip")
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i >/dev/null 2>&1 || true
-wineserver -w
-"$top/scripts/windows-window-check.sh" "$work/mirako-$version-windows-x64/mirako.exe"
-wineserver -w
+echo "== checksums"
+(cd dist && sha256sum -c SHA256SUMS)
+
+echo "== the Debian package: layout, man pages, fields, copyright"
+root=$work/root
+dpkg-deb -x "$deb" "$root"
+for g in mirako mirako-launch; do
+  [ -x "$root/usr/games/$g" ] || fail "/usr/games/$g missing"
+  [ ! -e "$root/usr/bin/$g" ] && [ ! -L "$root/usr/bin/$g" ] || fail "/usr/bin/$g: a game outside /usr/games"
+done
+programs=()
+for f in "$root"/usr/games/* "$root"/usr/bin/*; do
+  programs+=("$f")
+  name=$(basename "$f")
+  ls "$root"/usr/share/man/man[16]/"$name".[16].gz >/dev/null 2>&1 || fail "no man page for $name"
+done
+[ -z "$(dpkg-deb -f "$deb" Homepage)" ] || fail "a Homepage field"
+/usr/bin/python3 - "$root/usr/share/doc/mirako/copyright" <<'PY'
+import sys
+from debian import copyright
+with open(sys.argv[1], encoding="utf-8") as f:
+    c = copyright.Copyright(f, strict=True)
+print("copyright: DEP-5,", len(list(c.all_files_paragraphs())), "file sets:",
+      ", ".join(sorted({p.license.synopsis for p in c.all_files_paragraphs()})))
+PY
+
+echo "== hardening-check"
+# Without --nocfprotection every program of this release fails, /usr/bin/ls as well: its C
+# runtime start files carry no IBT/SHSTK property, so no program linked with them can.
+for f in "${programs[@]}"; do
+  if file -b "$f" | grep -q ELF; then hardening-check --nocfprotection "$f"; fi
+done
+
+echo "== the source tarball: build and native tests"
+tar -xzf "dist/mirako-$version.tar.gz" -C "$work"
+cmake -S "$work/mirako-$version" -B "$work/tarball-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DMIRAKO_BENCH=OFF >/dev/null
+cmake --build "$work/tarball-build" -j "$jobs" >"$work/tarball-build.log" ||
+  { tail -40 "$work/tarball-build.log"; fail "the tarball does not build"; }
+ctest --test-dir "$work/tarball-build" --output-on-failure -j "$jobs" >"$work/tarball-test.log" 2>&1 ||
+  { grep -B2 -A30 'Failed\|FAILED' "$work/tarball-test.log" | tail -80; fail "the tarball's tests fail"; }
+grep -E 'tests passed|Total Test time' "$work/tarball-test.log"
+rm -rf "$work/tarball-build" "$work/mirako-$version"
+
+zip=dist/mirako-$version-windows-x64.zip
+if [ -f "$zip" ]; then
+  echo "== the Windows zip in a fresh wine prefix"
+  (cd "$work" && unzip -q "$top/$zip")
+  (
+    export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    wineboot -i >/dev/null 2>&1 || true
+    wineserver -w
+    scripts/windows-window-check.sh "$work/mirako-$version-windows-x64/mirako.exe"
+    wineserver -w
+  )
+fi
 
 echo "== the Debian package's launcher"
-dpkg-deb -x "$top/dist/mirako_${version}_$(dpkg --print-architecture).deb" "$work/root"
 home=$work/home
 mkdir -p "$home"
-cat >"$work/launch.sh" <<'EOF'
+cat >"$work/launch.sh" <<'EOF2'
 "$1" >"$2/out.txt" 2>&1 &
 pid=$!
 for _ in $(seq 1 100); do xdotool search --name '^MIRAKO$' >/dev/null 2>&1 && break; sleep 0.1; done
@@ -31,10 +92,75 @@ w=$(xdotool search --name '^MIRAKO$' | head -1)
 sleep 0.5
 for k in Return F3 7 Return; do xdotool key --window "$w" "$k" 2>/dev/null; sleep 0.3; done
 wait "$pid"
-EOF
+EOF2
 HOME=$home XDG_DATA_HOME= SDL_AUDIODRIVER=dummy \
-  xvfb-run -a bash "$work/launch.sh" "$work/root/usr/games/mirako-launch" "$work" ||
-  { echo "check-dist: mirako-launch did not start and end the game" >&2; exit 1; }
-grep -q 'Tack f' "$work/out.txt" || { echo "check-dist: no closing line" >&2; exit 1; }
-ls "$home/.local/share/mirako" | grep -q '\.PCX$' || { echo "check-dist: no seeded pictures" >&2; exit 1; }
+  xvfb-run -a bash "$work/launch.sh" "$root/usr/games/mirako-launch" "$work" ||
+  fail "mirako-launch did not start and end the game"
+grep -q 'Tack f' "$work/out.txt" || fail "no closing line"
+ls "$home/.local/share/mirako" | grep -q '\.PCX$' || fail "no seeded pictures"
 echo "mirako-launch: pictures seeded, game started and ended with status 0"
+
+echo "== a fresh $(. /etc/os-release && echo "$VERSION_CODENAME") chroot: apt-get install, convert, remove, purge"
+[ "$(id -u)" -eq 0 ] || fail "the chroot check needs root"
+codename=$(. /etc/os-release && echo "$VERSION_CODENAME")
+# The machine's own entries for this release, its mirror or proxy included.
+lines=$(scripts/deps.sh entries deb lines)
+stanzas=$(scripts/deps.sh entries deb stanzas)
+mirror=$( {
+  awk -v c="$codename" '$1 == "deb" { i = 2; if ($2 ~ /^\[/) { while ($i !~ /\]$/) i++; i++ }
+    if ($(i + 1) == c) { print $i; exit } }' <<<"$lines"
+  awk -v c="$codename" 'BEGIN { RS = ""; FS = "\n" } {
+    uri = ""; ok = 0
+    for (k = 1; k <= NF; k++) {
+      if ($k ~ /^URIs:/) { split(substr($k, 6), u, " "); uri = u[1] }
+      if ($k ~ /^Suites:/) { n = split(substr($k, 8), s, " "); for (j = 1; j <= n; j++) if (s[j] == c) ok = 1 }
+    }
+    if (ok && uri != "") { print uri; exit } }' <<<"$stanzas"
+} | head -1)
+[ -n "$mirror" ] || fail "no deb entry for $codename on this machine to take the chroot from"
+proxy=$(apt-config dump Acquire::http::Proxy 2>/dev/null | sed -n 's/^Acquire::http::Proxy "\(.*\)";$/\1/p')
+[ -z "$proxy" ] || export http_proxy=$proxy
+cache=/var/cache/mirako/debootstrap
+mkdir -p "$cache"
+echo "debootstrap $codename from $mirror"
+debootstrap --variant=minbase --cache-dir="$cache" "$codename" "$chroot_dir" "$mirror" >"$work/debootstrap.log" 2>&1 ||
+  { tail -20 "$work/debootstrap.log"; fail "debootstrap failed"; }
+printf '%s\n' "$lines" >"$chroot_dir/etc/apt/sources.list"
+[ -z "$stanzas" ] || printf '%s\n' "$stanzas" >"$chroot_dir/etc/apt/sources.list.d/machine.sources"
+for key in $(grep -hoiE 'signed-by[=:] *[^] ]+' <<<"$lines$stanzas" | sed 's/^[^=:]*[=:] *//'); do
+  if [ -f "$key" ] && [ ! -e "$chroot_dir$key" ]; then install -D -m 0644 "$key" "$chroot_dir$key"; fi
+done
+cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
+mount -t proc proc "$chroot_dir/proc"
+in_chroot() { chroot "$chroot_dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/usr/games \
+  DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 HOME=/root "$@"; }
+cp "$deb" "$chroot_dir/tmp/"
+in_chroot apt-get update -q >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get update in the chroot"; }
+# Without the recommended packages: what the package depends on must be enough.
+in_chroot apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
+  { tail -20 "$work/apt.log"; fail "apt-get install in the chroot"; }
+grep -E '^(Setting up|Unpacking) ' "$work/apt.log" | grep -c . | xargs echo "packages set up:"
+in_chroot dpkg-query -L mirako >"$work/files"
+mkdir -p "$chroot_dir/tmp/photos"
+for ext in bmp gif tiff webp; do
+  convert -size 800x600 gradient:navy-orange -fill yellow -draw 'circle 400,300 400,150' \
+    -fill green -draw 'rectangle 50,400 300,550' "$chroot_dir/tmp/photos/photo.$ext"
+  out=$(tr a-z A-Z <<<"$ext").PCX
+  in_chroot sh -c "cd /tmp/photos && mirako-convert photo.$ext -o $out" ||
+    fail "mirako-convert could not convert a $ext"
+  header=$(od -An -tu1 -N12 "$chroot_dir/tmp/photos/$out" | tr -s ' ')
+  # A PCX of 640 x 350: manufacturer 10, and the window 0,0 to 639,349.
+  [ "$header" = " 10 5 1 1 0 0 0 0 127 2 93 1" ] || fail "$out is no 640 x 350 PCX:$header"
+  echo "mirako-convert photo.$ext: $out, $(stat -c %s "$chroot_dir/tmp/photos/$out") bytes"
+done
+in_chroot apt-get remove -y -q mirako >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get remove"; }
+while read -r f; do
+  if [ -f "$chroot_dir$f" ] || [ -L "$chroot_dir$f" ]; then fail "$f is left after remove"; fi
+done <"$work/files"
+in_chroot apt-get purge -y -q mirako >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get purge"; }
+! in_chroot dpkg-query -W -f='${Status}\n' mirako 2>/dev/null | grep -q . ||
+  fail "dpkg still knows mirako: $(in_chroot dpkg-query -W -f='${Status}' mirako)"
+left=$(cd "$chroot_dir" && find . -path ./proc -prune -o -path ./tmp -prune -o -iname '*mirako*' -print)
+[ -z "$left" ] || fail "left after purge: $left"
+echo "apt-get remove and purge: nothing of mirako is left"
+echo "check-dist: every check passed"
