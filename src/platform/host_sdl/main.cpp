@@ -21,6 +21,7 @@ int main(int, char**) {
     SetHost(nullptr);
   }
   // The game ends at once in a folder without pictures: say where they are to be had.
-  if (NoPictureFound()) std::fprintf(stderr, "%s\n", NoPicturesHint(MIRAKO_PICTURES_DIR, MIRAKO_PLAY_DIR).c_str());
+  if (NoPictureFound())
+    std::fprintf(stderr, "%s\n", NoPicturesHint(MIRAKO_PICTURES_DIR, MIRAKO_PLAY_DIR).c_str());
   return code;
 }
