@@ -145,3 +145,8 @@ void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase);
 // (play_dir, while it exists: `make run`'s) names that folder; otherwise the line names where the
 // bundled pictures are installed, and the launcher that starts the game in a folder with them.
 std::string NoPicturesHint(const std::string& pictures_dir, const std::string& play_dir = "");
+
+// Standard error shut off (returns what RestoreStderr takes back) around a call whose library
+// writes lines of its own there.
+int MuteStderr();
+void RestoreStderr(int saved);
