@@ -139,7 +139,7 @@ in_chroot apt-get update -q >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log";
 # Without the recommended packages: what the package depends on must be enough.
 in_chroot apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
   { tail -20 "$work/apt.log"; fail "apt-get install in the chroot"; }
-grep -E '^(Setting up|Unpacking) ' "$work/apt.log" | grep -c . | xargs echo "packages set up:"
+grep -c '^Setting up ' "$work/apt.log" | xargs echo "packages set up:"
 in_chroot dpkg-query -L mirako >"$work/files"
 mkdir -p "$chroot_dir/tmp/photos"
 for ext in bmp gif tiff webp; do
@@ -157,10 +157,12 @@ in_chroot apt-get remove -y -q mirako >"$work/apt.log" 2>&1 || { tail -20 "$work
 while read -r f; do
   if [ -f "$chroot_dir$f" ] || [ -L "$chroot_dir$f" ]; then fail "$f is left after remove"; fi
 done <"$work/files"
-in_chroot apt-get purge -y -q mirako >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get purge"; }
+# apt-get forgets a package from a local file once it is removed and had no configuration
+# files; dpkg purges whatever is still known of it.
+in_chroot dpkg --purge mirako >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "dpkg --purge"; }
 ! in_chroot dpkg-query -W -f='${Status}\n' mirako 2>/dev/null | grep -q . ||
   fail "dpkg still knows mirako: $(in_chroot dpkg-query -W -f='${Status}' mirako)"
 left=$(cd "$chroot_dir" && find . -path ./proc -prune -o -path ./tmp -prune -o -iname '*mirako*' -print)
 [ -z "$left" ] || fail "left after purge: $left"
-echo "apt-get remove and purge: nothing of mirako is left"
+echo "apt-get remove, dpkg --purge: nothing of mirako is left"
 echo "check-dist: every check passed"

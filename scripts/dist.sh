@@ -50,7 +50,7 @@ rm "$debian/changelog.in"
 deb=mirako_${version}_$arch.deb
 mv "$stage/$deb" "$dist/"
 echo "== lintian --pedantic"
-lintian --pedantic --info --display-experimental --fail-on error,warning "$dist/$deb" ||
+lintian --pedantic --info --display-experimental --show-overrides --fail-on error,warning "$dist/$deb" ||
   { echo "dist: lintian reports errors or warnings" >&2; exit 1; }
 
 echo "== Windows"
