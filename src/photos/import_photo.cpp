@@ -29,17 +29,25 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The picture of the same name in the other format in the output's folder, if there is one:
-// the game would list both names and open only one of them.
-std::string OtherFormatTwin(const std::string& output, ConvertFormat format) {
+// A picture in the output's folder that the game would take for the same one: the same name in
+// another case (the game folds case, and would list it once), or the same name in the other
+// format (the game would list both and open only one). Empty when there is none; otherwise the
+// entry and why.
+std::string SameNameInFolder(const std::string& output, ConvertFormat format) {
   fs::path target(output);
-  std::string wanted =
+  std::string exact = target.filename().string();
+  std::string same = Upper(exact);
+  std::string twin =
       Upper(target.stem().string() + (format == ConvertFormat::Pcx ? ".scr" : ".pcx"));
   fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
-    if (Upper(name) == wanted) return target.has_parent_path() ? (dir / name).string() : name;
+    std::string shown = target.has_parent_path() ? (dir / name).string() : name;
+    if (name != exact && Upper(name) == same)
+      return shown + " has the same name in another case; the game would list only one";
+    if (Upper(name) == twin)
+      return shown + " has the same name; the game would list both and open only one";
   }
   return {};
 }
@@ -50,9 +58,8 @@ std::string NameRefused(const std::string& output, ConvertFormat format, bool fo
     return "not a regular file; only a regular file is ever replaced";
   if (!force && Exists(output))
     return std::string("already exists") + (hints ? " (use --force to replace it)" : "");
-  if (std::string twin = OtherFormatTwin(output, format); !force && !twin.empty())
-    return twin + " has the same name; the game would list both and open only one" +
-           (hints ? " (use --force to write it anyway)" : "");
+  if (std::string same = SameNameInFolder(output, format); !force && !same.empty())
+    return same + (hints ? " (use --force to write it anyway)" : "");
   return {};
 }
 
