@@ -10,9 +10,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "convert_image.hpp"
 #include "convert_tool.hpp"
-#include "load_image.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/import_photo.hpp"
+#include "photos/load_image.hpp"
 #include "pictures/pcx.hpp"
 #include "pictures/picture_files.hpp"
 #include "pictures/scr.hpp"
@@ -185,6 +186,36 @@ TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
   }
 }
 
+// Pictures whose best cursor-frame colour from outside the palette would be the darkest (a
+// photo fading into white) or the brightest (a plasma with deep shadows) of the chosen colours:
+// the palette arrangement once erased a colour that was not in its list there. Each converts,
+// the frame lies strictly between the menus' colours, and all 16 colours differ.
+TEST_F(ConvertTest, ScrFrameColourNeverTakesAnEnd) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+  const std::pair<const char*, const char*> cases[] = {
+      {"DARKEST",
+       "-seed 2 -size 400x300 plasma:fractal -blur 0x1 \\( -size 400x300 "
+       "gradient:black-white \\) -compose screen -composite"},
+      {"BRIGHTEST", "-seed 1 -size 400x300 plasma:fractal -blur 0x1"}};
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    int status = -1;
+    std::string made = RunCommand(std::string("convert ") + make + " in.png 2>&1", &status);
+    ASSERT_EQ(status, 0) << made;
+    RunOutcome r = Convert({"in.png", "-o", std::string(name) + ".SCR"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EgaReset();
+    ASSERT_EQ(ReadScr(name, 0), ScrLoaded);
+    GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
+    EXPECT_TRUE(g.DarkestFirst);
+    std::vector<uint8_t> colours(Ega.Palette, Ega.Palette + 16);
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_NE(Ega.Palette[14], Ega.Palette[0]);
+    EXPECT_NE(Ega.Palette[14], Ega.Palette[15]);
+  }
+}
+
 // The converted file, played: the picture menu lists it and page 0 shows it.
 TEST_F(ConvertTest, ConvertedPictureLoadsInTheGame) {
   WriteFileBytes("photo.bmp",
@@ -339,6 +370,25 @@ TEST_F(ConvertTest, SaysWhatItWroteAndRefusesATwinInTheOtherFormat) {
   EXPECT_NE(there.Err.find("pics/grace.scr"), std::string::npos) << there.Err;
   EXPECT_FALSE(fs::exists("pics/GRACE.PCX"));
 
+  // A name that differs only in case is the same picture to the game: refused, naming it, and
+  // no note about the name, which the game lists.
+  RunOutcome upper = Convert({"grace.bmp", "-o", "DOG.pcx"});
+  ASSERT_EQ(upper.Status, 0) << upper.Err;
+  EXPECT_EQ(upper.Err, "");
+  for (const char* other : {"dog.Pcx", "Dog.scr"}) {
+    SCOPED_TRACE(other);
+    RunOutcome lower = Convert({"grace.bmp", "-o", other});
+    EXPECT_EQ(lower.Status, 1);
+    EXPECT_NE(lower.Err.find("DOG.pcx has the same name"), std::string::npos) << lower.Err;
+    EXPECT_EQ(std::count(lower.Err.begin(), lower.Err.end(), '\n'), 1) << lower.Err;
+    EXPECT_FALSE(fs::exists(other));
+  }
+  EXPECT_EQ(Convert({"grace.bmp", "-o", "dog.Pcx", "--force"}).Status, 0);
+  RunOutcome note = Convert({"grace.bmp", "-o", "grace.png.out"});
+  EXPECT_NE(note.Err.find("note: the game lists only names ending in .pcx or .scr"),
+            std::string::npos)
+      << note.Err;
+
   RunOutcome forced = Convert({"grace.bmp", "--format", "scr", "--force"});
   ASSERT_EQ(forced.Status, 0) << forced.Err;
   EXPECT_EQ(forced.Out,
@@ -353,13 +403,28 @@ TEST(ConvertHelp, ExplainsEveryOption) {
   std::string help = out.str();
   EXPECT_EQ(help.rfind("usage: mirako-convert", 0), 0u);
   for (const char* option : {"-o, --output", "--format pcx|scr", "--fill", "--fit",
-                             "--dither fs|ordered|none", "-f, --force", "-h, --help"})
+                             "--dither fs|ordered|none", "-f, --force", "-h, --help", "--version"})
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   std::istringstream lines(help);
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 120u) << line;
   EXPECT_GE(count, 10);
   EXPECT_LE(count, 30);
+}
+
+// --version and --help answer on standard output with status 0 and touch nothing, whatever else
+// the command line holds.
+TEST_F(ConvertTest, VersionAndHelpTouchNothing) {
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    RunOutcome r = Convert({"missing.jpg", option, "-o", "OUT.PCX"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, "");
+    if (option[2] == 'v') {
+      EXPECT_EQ(r.Out, "mirako-convert " MIRAKO_VERSION "\n");
+    }
+  }
+  EXPECT_TRUE(FilesIn(Dir()).empty());
 }
 
 // --force replaces a regular file only: a FIFO, a folder, a symbolic link or a device node
@@ -392,6 +457,38 @@ TEST_F(ConvertTest, ForceReplacesOnlyARegularFile) {
   if (device) want.push_back("NULL.PCX");
   want.insert(want.end(), {"elsewhere.txt", "in.bmp"});
   EXPECT_EQ(FilesIn(Dir()), want);
+}
+
+// The import the game and the launcher use: the tool's name in the given folder; a taken name
+// (in any case, or by the other format's twin) is refused, or replaced by a free one with the
+// number at its end, and nothing of the player's is touched. A bad photo gives its line.
+TEST_F(ConvertTest, ImportPhotoTakesAFreeNameOrRefuses) {
+  WriteFileBytes("Holiday Photo.bmp", Bmp(64, 48, [](int x, int) { return x < 32 ? 0xFFu : 0u; }));
+  WriteFileBytes("bad.png", "not a png");
+  fs::create_directory("pics");
+  PhotoImport first = ImportPhoto("Holiday Photo.bmp", "pics", false);
+  ASSERT_EQ(first.Error, "");
+  EXPECT_EQ(first.Name, "HOLIDAY_.PCX");
+  std::string made = ReadFileBytes("pics/HOLIDAY_.PCX");
+  // The same bytes as the tool writes with its defaults.
+  ASSERT_EQ(Convert({"Holiday Photo.bmp", "-o", "TOOL.PCX"}).Status, 0);
+  EXPECT_EQ(made, ReadFileBytes("TOOL.PCX"));
+
+  PhotoImport refused = ImportPhoto("Holiday Photo.bmp", "pics", false);
+  EXPECT_EQ(refused.Name, "");
+  EXPECT_EQ(refused.Error, "pics/HOLIDAY_.PCX: already exists");
+  WriteFileBytes("pics/HOLIDAY2.SCR", "the player's own");
+  PhotoImport free = ImportPhoto("Holiday Photo.bmp", "pics", true);
+  ASSERT_EQ(free.Error, "");
+  EXPECT_EQ(free.Name, "HOLIDAY3.PCX");  // 2 is the other format's twin
+  EXPECT_EQ(ReadFileBytes("pics/HOLIDAY3.PCX"), made);
+  EXPECT_EQ(ReadFileBytes("pics/HOLIDAY2.SCR"), "the player's own");
+
+  PhotoImport bad = ImportPhoto("bad.png", "pics", true);
+  EXPECT_EQ(bad.Name, "");
+  EXPECT_EQ(bad.Error.rfind("bad.png: not a picture", 0), 0u) << bad.Error;
+  EXPECT_EQ(FilesIn("pics"),
+            (std::vector<std::string>{"HOLIDAY2.SCR", "HOLIDAY3.PCX", "HOLIDAY_.PCX"}));
 }
 
 TEST(ConvertNames, DefaultOutputName) {
