@@ -22,7 +22,7 @@ play_pkgs=(
 # Everything else: tests, benchmarks, tools, the web and Windows builds, packaging.
 pkgs=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-image-dev
+  libsdl2-image-dev  # the picture benchmarks' comparison
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript
   xvfb xauth
