@@ -50,8 +50,11 @@ rm "$debian/changelog.in"
 deb=mirako_${version}_$arch.deb
 mv "$stage/$deb" "$dist/"
 echo "== lintian --pedantic"
-lintian --pedantic --info --display-experimental --show-overrides --fail-on error,warning "$dist/$deb" ||
+lintian --pedantic --info --display-experimental --fail-on error,warning "$dist/$deb" ||
   { echo "dist: lintian reports errors or warnings" >&2; exit 1; }
+# What the package's overrides silence, each with its reason (shown, never counted).
+lintian --pedantic --show-overrides --tags-from-file <(sed -n 's/^mirako: \([a-z0-9-]*\).*/\1/p' \
+  packaging/debian/mirako.lintian-overrides) "$dist/$deb" | grep '^O:' || true
 
 echo "== Windows"
 if [ -x scripts/dist-windows.sh ]; then
