@@ -58,7 +58,7 @@ lintian --pedantic --show-overrides --tags-from-file <(sed -n 's/^mirako: \([a-z
 
 echo "== Windows"
 if [ -x scripts/dist-windows.sh ]; then
-  scripts/dist-windows.sh
+  scripts/dist-windows.sh "$dist"
 else
   # The zip alone, until the Windows release has a script of its own.
   win_build=build-windows
@@ -83,7 +83,7 @@ else
 fi
 if [ -x scripts/dist-web.sh ]; then
   echo "== the web page"
-  scripts/dist-web.sh
+  scripts/dist-web.sh "$dist"
 fi
 
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
