@@ -141,6 +141,11 @@ in_chroot apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")
   { tail -20 "$work/apt.log"; fail "apt-get install in the chroot"; }
 grep -c '^Setting up ' "$work/apt.log" | xargs echo "packages set up:"
 in_chroot dpkg-query -L mirako >"$work/files"
+# The game starts with what was installed: without a display it refuses, as without an adapter.
+in_chroot sh -c 'cd /tmp && SDL_AUDIODRIVER=dummy mirako' >"$work/game.txt" 2>&1 ||
+  { cat "$work/game.txt"; fail "mirako did not start in the chroot"; }
+grep -q grafikkort "$work/game.txt" || { cat "$work/game.txt"; fail "mirako in the chroot did not refuse"; }
+echo "mirako without a display: $(head -1 "$work/game.txt")"
 mkdir -p "$chroot_dir/tmp/photos"
 for ext in bmp gif tiff webp; do
   convert -size 800x600 gradient:navy-orange -fill yellow -draw 'circle 400,300 400,150' \
