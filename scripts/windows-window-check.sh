@@ -16,8 +16,10 @@ export WINEDEBUG=${WINEDEBUG:--all}
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$work/"
+# A portable copy plays in its own folder: the program goes in beside the pictures.
+cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$exe" "$(dirname "$exe")/SDL2.dll" "$work/"
 cd "$work"
+exe=$work/$(basename "$exe")
 
 # The first frame: some pixel of the screen is no longer black.
 lit() { [ "$(import -window root -colorspace gray -format '%[max]' info: 2>/dev/null)" != 0 ]; }
