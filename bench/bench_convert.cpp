@@ -15,8 +15,8 @@
 #include <filesystem>
 #include <string>
 
-#include "convert_image.hpp"
-#include "load_image.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/load_image.hpp"
 
 namespace {
 

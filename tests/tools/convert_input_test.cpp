@@ -9,9 +9,9 @@
 #include <filesystem>
 #include <sstream>
 
-#include "convert_image.hpp"
 #include "convert_tool.hpp"
-#include "load_image.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/load_image.hpp"
 #include "support/support.hpp"
 
 namespace fs = std::filesystem;

@@ -10,9 +10,10 @@
 #include <filesystem>
 #include <sstream>
 
-#include "convert_image.hpp"
 #include "convert_tool.hpp"
-#include "load_image.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/import_photo.hpp"
+#include "photos/load_image.hpp"
 #include "pictures/pcx.hpp"
 #include "pictures/picture_files.hpp"
 #include "pictures/scr.hpp"
@@ -392,6 +393,38 @@ TEST_F(ConvertTest, ForceReplacesOnlyARegularFile) {
   if (device) want.push_back("NULL.PCX");
   want.insert(want.end(), {"elsewhere.txt", "in.bmp"});
   EXPECT_EQ(FilesIn(Dir()), want);
+}
+
+// The import the game and the launcher use: the tool's name in the given folder; a taken name
+// (in any case, or by the other format's twin) is refused, or replaced by a free one with the
+// number at its end, and nothing of the player's is touched. A bad photo gives its line.
+TEST_F(ConvertTest, ImportPhotoTakesAFreeNameOrRefuses) {
+  WriteFileBytes("Holiday Photo.bmp", Bmp(64, 48, [](int x, int) { return x < 32 ? 0xFFu : 0u; }));
+  WriteFileBytes("bad.png", "not a png");
+  fs::create_directory("pics");
+  PhotoImport first = ImportPhoto("Holiday Photo.bmp", "pics", false);
+  ASSERT_EQ(first.Error, "");
+  EXPECT_EQ(first.Name, "HOLIDAY_.PCX");
+  std::string made = ReadFileBytes("pics/HOLIDAY_.PCX");
+  // The same bytes as the tool writes with its defaults.
+  ASSERT_EQ(Convert({"Holiday Photo.bmp", "-o", "TOOL.PCX"}).Status, 0);
+  EXPECT_EQ(made, ReadFileBytes("TOOL.PCX"));
+
+  PhotoImport refused = ImportPhoto("Holiday Photo.bmp", "pics", false);
+  EXPECT_EQ(refused.Name, "");
+  EXPECT_EQ(refused.Error, "pics/HOLIDAY_.PCX: already exists");
+  WriteFileBytes("pics/HOLIDAY2.SCR", "the player's own");
+  PhotoImport free = ImportPhoto("Holiday Photo.bmp", "pics", true);
+  ASSERT_EQ(free.Error, "");
+  EXPECT_EQ(free.Name, "HOLIDAY3.PCX");  // 2 is the other format's twin
+  EXPECT_EQ(ReadFileBytes("pics/HOLIDAY3.PCX"), made);
+  EXPECT_EQ(ReadFileBytes("pics/HOLIDAY2.SCR"), "the player's own");
+
+  PhotoImport bad = ImportPhoto("bad.png", "pics", true);
+  EXPECT_EQ(bad.Name, "");
+  EXPECT_EQ(bad.Error.rfind("bad.png: not a picture", 0), 0u) << bad.Error;
+  EXPECT_EQ(FilesIn("pics"),
+            (std::vector<std::string>{"HOLIDAY2.SCR", "HOLIDAY3.PCX", "HOLIDAY_.PCX"}));
 }
 
 TEST(ConvertNames, DefaultOutputName) {

@@ -2,17 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 #include "convert_tool.hpp"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cctype>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 
-#include "convert_image.hpp"
-#include "load_image.hpp"
+#include "photos/convert_image.hpp"
+#include "photos/import_photo.hpp"
 
 namespace {
 
@@ -38,37 +31,6 @@ const char kHelp[] =
     "                       picture of the same name in the other format is in its folder\n"
     "  -h, --help           this text\n";
 
-bool Exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
-
-// Something other than a regular file under that name (a device, a FIFO, a folder, a link):
-// replacing it could reach beyond the picture folder or destroy what was not a picture.
-bool OtherThanRegularFile(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode);
-}
-
-const char kNotRegular[] = "not a regular file; only a regular file is ever replaced";
-
-// The picture of the same name in the other format in the output's folder, if there is one:
-// the game would list both names and open only one of them.
-std::string OtherFormatTwin(const std::string& output, ConvertFormat format) {
-  std::filesystem::path target(output);
-  std::string wanted = target.stem().string() + (format == ConvertFormat::Pcx ? ".scr" : ".pcx");
-  for (char& c : wanted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : ".";
-  std::error_code ec;
-  for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    std::string upper = name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    if (upper == wanted) return target.has_parent_path() ? (dir / name).string() : name;
-  }
-  return {};
-}
-
 std::string Lower(std::string s) {
   for (char& c : s)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -76,67 +38,6 @@ std::string Lower(std::string s) {
 }
 
 }  // namespace
-
-std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
-                                bool force) {
-  if (!force && Exists(path)) return "already exists (use --force to replace it)";
-  std::filesystem::path target(path);
-  std::filesystem::path dir =
-      target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
-  std::string temp = (dir / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(temp.begin(), temp.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) return std::string("cannot write: ") + std::strerror(errno);
-  size_t done = 0;
-  while (done < data.size()) {
-    ssize_t n = write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      std::string why = std::strerror(n < 0 ? errno : ENOSPC);
-      close(fd);
-      unlink(name.data());
-      return "cannot write: " + why;
-    }
-    done += static_cast<size_t>(n);
-  }
-  fchmod(fd, 0644);
-  if (close(fd) != 0) {
-    std::string why = std::strerror(errno);
-    unlink(name.data());
-    return "cannot write: " + why;
-  }
-  if (force) {
-    // Looked at again just before the rename, which would put the file in place of anything.
-    if (OtherThanRegularFile(path)) {
-      unlink(name.data());
-      return kNotRegular;
-    }
-    if (rename(name.data(), path.c_str()) != 0) {
-      std::string why = std::strerror(errno);
-      unlink(name.data());
-      return "cannot write: " + why;
-    }
-    return {};
-  }
-  // A hard link fails if the name appeared meanwhile; file systems without links get a rename
-  // after one more look.
-  if (link(name.data(), path.c_str()) == 0) {
-    unlink(name.data());
-    return {};
-  }
-  int linkError = errno;
-  if (linkError == EEXIST || Exists(path)) {
-    unlink(name.data());
-    return "already exists (use --force to replace it)";
-  }
-  if (rename(name.data(), path.c_str()) != 0) {
-    std::string why = std::strerror(errno);
-    unlink(name.data());
-    return "cannot write: " + why;
-  }
-  return {};
-}
 
 int RunConvert(const std::vector<std::string>& args, std::ostream& err) {
   return RunConvert(args, err, err);
@@ -206,36 +107,8 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     if (ext == ".scr") options.Format = ConvertFormat::Scr;
   }
   if (output.empty()) output = DefaultOutputName(input, options.Format);
-  if (OtherThanRegularFile(output)) {
-    err << "mirako-convert: " << output << ": " << kNotRegular << "\n";
-    return 1;
-  }
-  if (!force && Exists(output)) {
-    err << "mirako-convert: " << output << ": already exists (use --force to replace it)\n";
-    return 1;
-  }
-  if (std::string twin = OtherFormatTwin(output, options.Format); !force && !twin.empty()) {
-    err << "mirako-convert: " << output << ": " << twin
-        << " has the same name; the game would list both and open only one (use --force to "
-           "write it anyway)\n";
-    return 1;
-  }
-
-  std::vector<float> linear;
-  std::string why = LoadImageForEga(input, options.Fit, linear);
-  if (!why.empty()) {
-    err << "mirako-convert: " << input << ": " << why << "\n";
-    return 1;
-  }
-  EgaImage ega = ConvertLinearToEga(linear, options);
-  std::vector<uint8_t> bytes = EncodeEgaImage(ega, options.Format);
-  if (bytes.empty()) {
-    err << "mirako-convert: " << output << ": the picture could not be encoded\n";
-    return 1;
-  }
-  why = WriteFileAtomically(output, bytes, force);
-  if (!why.empty()) {
-    err << "mirako-convert: " << output << ": " << why << "\n";
+  if (std::string why = ConvertPhotoFile(input, output, options, force); !why.empty()) {
+    err << "mirako-convert: " << why << "\n";
     return 1;
   }
   out << "mirako-convert: wrote " << output

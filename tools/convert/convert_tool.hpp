@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The mirako-convert command, callable in process.
 #pragma once
-#include <cstdint>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,9 +11,3 @@
 // line). The two-stream form sends both to err.
 int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunConvert(const std::vector<std::string>& args, std::ostream& err);
-
-// Writes data to path through a temporary file in the same folder, so path is either the whole
-// new file or untouched. Without force an existing path is left alone; with it only a regular
-// file is replaced. Empty on success.
-std::string WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data,
-                                bool force);

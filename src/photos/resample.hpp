@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "convert_image.hpp"
+#include "photos/convert_image.hpp"
 
 class EgaResampler {
  public:

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The converter's image processing. Everything between decoding and the file writers works in
 // linear light: that is where averaging and error diffusion give the tones the eye sees.
-#include "convert_image.hpp"
+#include "photos/convert_image.hpp"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,6 @@ inline float GammaAt(const float* toGamma, float linear) {
   float c = std::clamp(linear, 0.0f, 1.0f);
   return toGamma[static_cast<int>(c * kGammaSteps + 0.5f)];
 }
-inline float GammaOf(float linear) { return GammaAt(Tables().ToGamma, linear); }
 
 struct Rgb {
   float R, G, B;

@@ -3,7 +3,7 @@
 // Separable resampling: a windowed sinc when shrinking (widened by the scale, so every source
 // pixel counts) and a Mitchell cubic when enlarging. Each source row is filtered across as it
 // arrives and added into the output rows it feeds, so memory does not grow with the source.
-#include "resample.hpp"
+#include "photos/resample.hpp"
 
 #include <algorithm>
 #include <cmath>

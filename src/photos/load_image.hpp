@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "convert_image.hpp"
+#include "photos/convert_image.hpp"
 
 // Larger pictures are refused before decoding. JPEG and non-interlaced PNG hold only a few rows;
 // the other decoders hold the whole frame, at most 4 bytes a pixel.

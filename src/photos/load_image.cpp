@@ -3,11 +3,8 @@
 // Every decoder here learns the picture's real size from the file itself, wherever its header
 // lies, and refuses an oversized picture before asking for pixel memory. A file that ends early
 // is an error, never a half-grey picture.
-#include "load_image.hpp"
+#include "photos/load_image.hpp"
 
-#include <SDL.h>
-#include <SDL_image.h>
-#include <dlfcn.h>
 #include <fcntl.h>
 #include <jerror.h>
 #include <png.h>
@@ -26,22 +23,9 @@
 // jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "photos/decode.hpp"
+#include "photos/resample.hpp"
 #include "platform/ega.hpp"
-#include "resample.hpp"
-
-namespace {
-
-const char kNotAPicture[] = "not a picture this program reads (PNG, JPEG, BMP, GIF, WebP, TIFF)";
-const char kCutShort[] = "the file is cut short or damaged";
-
-// libjpeg holds the whole coefficient set of a progressive JPEG; more than this is refused.
-constexpr long kJpegMemoryLimit = 400L << 20;
-
-uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 | p[1]); }
-uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[1] << 8 | p[0]); }
-uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
-uint32_t Le32(const uint8_t* p) { return Le16(p + 2) << 16 | Le16(p); }
-uint32_t Le24(const uint8_t* p) { return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]); }
 
 std::string CheckSize(int64_t w, int64_t h) {
   if (w <= 0 || h <= 0) return "the picture has no pixels";
@@ -52,18 +36,19 @@ std::string CheckSize(int64_t w, int64_t h) {
   return {};
 }
 
-// Where decoded rows go: kept whole, or straight into the resampler.
-class RowTarget {
- public:
-  virtual ~RowTarget() = default;
-  // JPEG can decode at n/8 of its size: the smallest n this target is content with.
-  virtual int ScaleEighths(int /*width*/, int /*height*/) const { return 8; }
-  virtual void Start(int width, int height) = 0;
-  // The rows wanted, once started; the decoder may skip the others.
-  virtual int FirstRow() const = 0;
-  virtual int LastRow() const = 0;
-  virtual void Row(int y, const uint8_t* rgb) = 0;
-};
+// Transparent parts show the letterbox black.
+void RgbaToRgb(const uint8_t* rgba, int width, uint8_t* rgb) {
+  for (int x = 0; x < width; ++x) {
+    uint32_t a = rgba[x * 4 + 3];
+    for (int c = 0; c < 3; ++c)
+      rgb[x * 3 + c] = static_cast<uint8_t>((rgba[x * 4 + c] * a + 127) / 255);
+  }
+}
+
+namespace {
+
+// libjpeg holds the whole coefficient set of a progressive JPEG; more than this is refused.
+constexpr long kJpegMemoryLimit = 400L << 20;
 
 class WholeImage : public RowTarget {
  public:
@@ -112,15 +97,6 @@ class EgaTarget : public RowTarget {
   ConvertFitMode Fit_;
   std::unique_ptr<EgaResampler> Resampler_;
 };
-
-// Transparent parts show the letterbox black.
-void RgbaToRgb(const uint8_t* rgba, int width, uint8_t* rgb) {
-  for (int x = 0; x < width; ++x) {
-    uint32_t a = rgba[x * 4 + 3];
-    for (int c = 0; c < 3; ++c)
-      rgb[x * 3 + c] = static_cast<uint8_t>((rgba[x * 4 + c] * a + 127) / 255);
-  }
-}
 
 // ---------------------------------------------------------------------------------------------
 // JPEG
@@ -461,126 +437,6 @@ std::string CheckWebp(int fd, int64_t fileSize) {
     at += 8 + size + (size & 1);
   }
   return any ? "" : kCutShort;
-}
-
-// SDL2_image and SDL2 bring some sixty libraries with them; they are loaded only when a file
-// needs them, so the common JPEG and PNG conversions start without them.
-struct SdlImageLibrary {
-  int (*Init)(int) = nullptr;
-  SDL_Surface* (*LoadBmp)(SDL_RWops*) = nullptr;
-  SDL_Surface* (*LoadGif)(SDL_RWops*) = nullptr;
-  SDL_Surface* (*LoadTif)(SDL_RWops*) = nullptr;
-  SDL_Surface* (*LoadWebp)(SDL_RWops*) = nullptr;
-  SDL_RWops* (*RWFromFP)(FILE*, SDL_bool) = nullptr;
-  int (*RWclose)(SDL_RWops*) = nullptr;
-  void (*FreeSurface)(SDL_Surface*) = nullptr;
-  SDL_Surface* (*ConvertSurfaceFormat)(SDL_Surface*, Uint32, Uint32) = nullptr;
-  int (*ConvertPixels)(int, int, Uint32, const void*, int, Uint32, void*, int) = nullptr;
-  int (*GetColorKey)(SDL_Surface*, Uint32*) = nullptr;
-  int (*LockSurface)(SDL_Surface*) = nullptr;
-  void (*UnlockSurface)(SDL_Surface*) = nullptr;
-  const char* (*GetError)() = nullptr;
-  bool Loaded = false;
-
-  SdlImageLibrary() {
-    void* lib = dlopen(MIRAKO_SDL_IMAGE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) return;
-    // The library's own dependencies (SDL2 itself) are searched through its handle too.
-    auto get = [&](auto& fn, const char* name) {
-      fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(dlsym(lib, name));
-      return fn != nullptr;
-    };
-    Loaded = get(Init, "IMG_Init") && get(LoadBmp, "IMG_LoadBMP_RW") &&
-             get(LoadGif, "IMG_LoadGIF_RW") && get(LoadTif, "IMG_LoadTIF_RW") &&
-             get(LoadWebp, "IMG_LoadWEBP_RW") && get(RWFromFP, "SDL_RWFromFP") &&
-             get(RWclose, "SDL_RWclose") && get(FreeSurface, "SDL_FreeSurface") &&
-             get(ConvertSurfaceFormat, "SDL_ConvertSurfaceFormat") &&
-             get(ConvertPixels, "SDL_ConvertPixels") && get(GetColorKey, "SDL_GetColorKey") &&
-             get(LockSurface, "SDL_LockSurface") && get(UnlockSurface, "SDL_UnlockSurface") &&
-             get(GetError, "SDL_GetError");
-    if (Loaded) Init(IMG_INIT_TIF | IMG_INIT_WEBP);
-  }
-};
-
-// SDL2_image decodes the frame whole; it is handed on a row at a time.
-enum class SdlFormat { Bmp, Gif, Tiff, Webp };
-
-std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target) {
-  static const SdlImageLibrary sdl;
-  if (!sdl.Loaded)
-    return std::string("BMP, GIF, TIFF and WebP need SDL2_image (") + MIRAKO_SDL_IMAGE_LIBRARY +
-           "), which could not be loaded";
-  std::rewind(f);
-  SDL_RWops* rw = sdl.RWFromFP(f, SDL_FALSE);
-  if (rw == nullptr) return std::string("cannot read the file: ") + sdl.GetError();
-  // The codec libraries print their own warnings on stderr; the tool reports in one line of its
-  // own, so they are silenced while decoding.
-  std::fflush(stderr);
-  int savedErr = dup(2);
-  int devNull = open("/dev/null", O_WRONLY | O_CLOEXEC);
-  if (savedErr >= 0 && devNull >= 0) dup2(devNull, 2);
-  // The decoder for the format checked, never one guessed from the contents.
-  SDL_Surface* loaded = type == SdlFormat::Bmp    ? sdl.LoadBmp(rw)
-                        : type == SdlFormat::Gif  ? sdl.LoadGif(rw)
-                        : type == SdlFormat::Tiff ? sdl.LoadTif(rw)
-                                                  : sdl.LoadWebp(rw);
-  sdl.RWclose(rw);
-  if (savedErr >= 0 && devNull >= 0) dup2(savedErr, 2);
-  if (savedErr >= 0) close(savedErr);
-  if (devNull >= 0) close(devNull);
-  if (loaded == nullptr) {
-    std::string why = sdl.GetError();
-    return std::string(kNotAPicture) + (why.empty() ? "" : ": " + why);
-  }
-  std::string why = CheckSize(loaded->w, loaded->h);  // the decoder's own word, once more
-  SDL_Surface* surface = loaded;
-  Uint32 format = loaded->format->format;
-  bool direct = format == SDL_PIXELFORMAT_RGB24 || format == SDL_PIXELFORMAT_INDEX8;
-  if (why.empty() && !direct && SDL_ISPIXELFORMAT_INDEXED(format)) {
-    surface = sdl.ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    if (surface == nullptr) why = std::string("cannot convert the picture: ") + sdl.GetError();
-    format = SDL_PIXELFORMAT_RGBA32;
-  }
-  if (why.empty()) {
-    int w = surface->w, h = surface->h;
-    target.Start(w, h);
-    std::vector<uint8_t> rgba(static_cast<size_t>(w) * 4), rgb(static_cast<size_t>(w) * 3);
-    Uint32 key = 0;
-    bool keyed = format == SDL_PIXELFORMAT_INDEX8 && sdl.GetColorKey(surface, &key) == 0;
-    const SDL_Palette* palette = surface->format->palette;
-    if (SDL_MUSTLOCK(surface)) sdl.LockSurface(surface);
-    for (int y = target.FirstRow(); y <= target.LastRow() && why.empty(); ++y) {
-      const uint8_t* src =
-          static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-      const uint8_t* row = src;
-      if (format == SDL_PIXELFORMAT_INDEX8) {
-        for (int x = 0; x < w; ++x) {
-          SDL_Color c = {0, 0, 0, 255};
-          if (palette != nullptr && src[x] < palette->ncolors) c = palette->colors[src[x]];
-          if (keyed && src[x] == key) c = {0, 0, 0, 0};
-          rgba[static_cast<size_t>(x) * 4] = c.r;
-          rgba[static_cast<size_t>(x) * 4 + 1] = c.g;
-          rgba[static_cast<size_t>(x) * 4 + 2] = c.b;
-          rgba[static_cast<size_t>(x) * 4 + 3] = c.a;
-        }
-        RgbaToRgb(rgba.data(), w, rgb.data());
-        row = rgb.data();
-      } else if (format != SDL_PIXELFORMAT_RGB24) {
-        if (sdl.ConvertPixels(w, 1, format, src, surface->pitch, SDL_PIXELFORMAT_RGBA32,
-                              rgba.data(), w * 4) != 0) {
-          why = std::string("cannot convert the picture: ") + sdl.GetError();
-          break;
-        }
-        RgbaToRgb(rgba.data(), w, rgb.data());
-        row = rgb.data();
-      }
-      target.Row(y, row);
-    }
-    if (SDL_MUSTLOCK(surface)) sdl.UnlockSurface(surface);
-  }
-  if (surface != loaded && surface != nullptr) sdl.FreeSurface(surface);
-  sdl.FreeSurface(loaded);
-  return why;
 }
 
 struct FileCloser {
