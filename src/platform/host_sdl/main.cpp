@@ -9,7 +9,9 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "platform/files.hpp"
 #include "platform/host_sdl/play_folder.hpp"
+#include "platform/host_sdl/put_files.hpp"
 #include "platform/host_sdl/sdl_host.hpp"
 #include "platform/program.hpp"
 
@@ -21,6 +23,9 @@ int Help() {
       "%s"
       "Starts the picture puzzle MIRAKO in a window. It plays in its picture folder: it lists\n"
       "the PCX and SCR pictures there and keeps the saved puzzle, MIRAKO.SAV, there.\n"
+      "Each FILE is put into the picture folder first: a photo (JPEG, PNG, ...) converted as\n"
+      "mirako-convert does by default, a PCX or SCR picture copied as it is. A name already\n"
+      "taken there gets a free one; no file is replaced.\n"
       "  --help     this text\n"
       "  --version  the version\n",
       UsageLine);
@@ -58,6 +63,12 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "mirako: %s\n", why.c_str());
     return 1;
   }
+
+  for (const PutLine& line : PutFilesInPlayFolder(files, GamePhotoConverter())) {
+    std::fprintf(line.Ok ? stdout : stderr, "mirako: %s\n", line.Text.c_str());
+  }
+  std::fflush(stdout);
+  ForgetFolder();
 
   int code = 0;
   {
