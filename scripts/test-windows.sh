@@ -14,11 +14,8 @@ jobs=$(nproc)
 native=${1:-build}
 out=build-windows
 
+scripts/windows-build.sh "$out" >/dev/null
 sdl2=$(scripts/windows-sdl2.sh)
-cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
-cmake --build "$out" -j "$jobs"
 
 # One wine prefix per machine, beside the SDL2 cache; no Mono or Gecko prompts.
 export WINEPREFIX=${MIRAKO_WINEPREFIX:-$(dirname "$sdl2")/wineprefix}
