@@ -23,7 +23,7 @@ pkgs=(
   xvfb xauth
   xdotool x11-utils
   emscripten nodejs chromium firefox-esr python3
-  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
+  g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev nasm nsis libz-mingw-w64-dev
   lintian appstream zip
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.

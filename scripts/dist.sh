@@ -91,27 +91,8 @@ dpkg-deb --root-owner-group -Zxz --build "$root" "$deb" >/dev/null
 echo "lintian:"
 lintian --fail-on error "$deb" || { echo "dist: lintian reports errors" >&2; exit 1; }
 
-echo "== Windows zip"
-win_build=build-windows
-sdl2=$(scripts/windows-sdl2.sh)
-cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
-cmake --build "$win_build" -j "$jobs" --target mirako mirako-script
-zipdir=$stage/mirako-$version-windows-x64
-mkdir -p "$zipdir"
-for exe in mirako mirako-script; do
-  x86_64-w64-mingw32-strip --strip-unneeded -o "$zipdir/$exe.exe" "$win_build/$exe.exe"
-done
-cp "$sdl2/bin/SDL2.dll" "$sdl2/LICENSE-SDL2.txt" pictures/*.PCX pictures/*.SCR \
-  pictures/SOURCES.md "$zipdir/"
-subst packaging/README-windows.txt | sed 's/$/\r/' >"$zipdir/README.txt"
-man -l -Tutf8 man/mirako-script.1 2>/dev/null | col -bx | sed 's/$/\r/' >"$zipdir/mirako-script.txt" ||
-  cp man/mirako-script.1 "$zipdir/mirako-script.txt"
-zip="$dist/mirako-$version-windows-x64.zip"
-rm -f "$zip"
-(cd "$stage" && TZ=UTC find "mirako-$version-windows-x64" -exec touch -d @"$(git -C "$top" log -1 --format=%ct 2>/dev/null || date +%s)" {} + &&
-  zip -qrX9 "$zip" "mirako-$version-windows-x64")
+echo "== Windows zip and installer"
+scripts/dist-windows.sh "$dist"
 
 echo "== dist/"
 ls -l "$dist"

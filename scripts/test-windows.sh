@@ -5,7 +5,8 @@
 # (SDL2 from scripts/windows-sdl2.sh), runs each test program once under wine, plays the
 # journeys in tests/windows through mirako-script.exe and the native mirako-script and compares
 # every snapshot and MIRAKO.SAV byte for byte, and starts mirako.exe under Xvfb, where it must
-# show the title and end through the level menu's quit item with status 0.
+# show the title and end through the level menu's quit item with status 0. Then it makes the zip
+# and the installer (scripts/dist-windows.sh) and tries the installer in a fresh wine prefix.
 #   scripts/test-windows.sh [NATIVE_BUILD_DIR]   (default build/, made by scripts/test.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -49,3 +50,9 @@ echo "$count files alike: $(cd "$work/native" && ls | tr '\n' ' ')"
 echo "== mirako.exe in a window under Xvfb"
 wineserver -w  # the window needs a server started on the virtual display
 scripts/windows-window-check.sh "$out/mirako.exe"
+
+echo "== the installer in a fresh wine prefix: install, play in the per-user folder, uninstall"
+wineserver -w
+made=$(scripts/dist-windows.sh "$out/dist")
+tests/windows/check-installer.sh "$(grep -- '-setup\.exe$' <<<"$made")"
+ls -l "$out"/dist/*

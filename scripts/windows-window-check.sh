@@ -6,6 +6,9 @@
 # end it with status 0, the closing line and a MIRAKO.SAV. Prints the time from the start to
 # the first frame on the screen.
 #   scripts/windows-window-check.sh path/to/mirako.exe   (WINEPREFIX as the caller set it)
+# A portable copy is put beside the bundled pictures and plays there. With MIRAKO_PLAY_FOLDER
+# (a path on this side) the program is an installed one: it is started where it is, from another
+# folder, and must play in that folder.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,10 +19,16 @@ export WINEDEBUG=${WINEDEBUG:--all}
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-# A portable copy plays in its own folder: the program goes in beside the pictures.
-cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$exe" "$(dirname "$exe")/SDL2.dll" "$work/"
-cd "$work"
-exe=$work/$(basename "$exe")
+if [ -n "${MIRAKO_PLAY_FOLDER:-}" ]; then
+  cd "$work"
+  play=$MIRAKO_PLAY_FOLDER
+else
+  # A portable copy plays in its own folder: the program goes in beside the pictures.
+  cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$exe" "$(dirname "$exe")/SDL2.dll" "$work/"
+  cd "$work"
+  exe=$work/$(basename "$exe")
+  play=$work
+fi
 
 # The first frame: some pixel of the screen is no longer black.
 lit() { [ "$(import -window root -colorspace gray -format '%[max]' info: 2>/dev/null)" != 0 ]; }
@@ -66,5 +75,5 @@ done
 [ -n "$status" ] || { echo "mirako.exe did not end through the quit item" >&2; exit 1; }
 [ "$status" -eq 0 ] || { echo "mirako.exe ended with status $status" >&2; cat err.txt >&2; exit 1; }
 grep -q 'Tack f' out.txt || { echo "no closing line: $(cat out.txt)" >&2; exit 1; }
-[ -s MIRAKO.SAV ] || { echo "the game saved no MIRAKO.SAV" >&2; exit 1; }
-echo "title shown ($colours colours), played, saved ($(wc -l <MIRAKO.SAV) lines), quit through F3 7: status 0"
+[ -s "$play/MIRAKO.SAV" ] || { echo "the game saved no MIRAKO.SAV in $play" >&2; exit 1; }
+echo "title shown ($colours colours), played, saved ($(wc -l <"$play/MIRAKO.SAV") lines) in $play, quit through F3 7: status 0"
