@@ -445,6 +445,12 @@ void SortByBrightness(std::vector<int>& colours) {
   });
 }
 
+// Whether colour is one of the palette's, other than its darkest and its brightest.
+bool BetweenEnds(std::vector<int> colours, int colour) {
+  SortByBrightness(colours);
+  return std::find(colours.begin() + 1, colours.end() - 1, colour) != colours.end() - 1;
+}
+
 // The colour of the sampled palette, other than the darkest and the brightest, that makes the
 // best frame.
 int BestFrame(std::vector<int> colours, const FrameSamples& samples, FrameFit* fitOut = nullptr) {
@@ -486,6 +492,9 @@ void ArrangePalette(std::vector<int> chosen, const float* linear, uint8_t palett
   }
   if (frameColour < 0) frameColour = BestFrame(chosen, SampleFrames(linear, &chosen));
   SortByBrightness(chosen);
+  // The frame is never the darkest or the brightest colour, which the menus take.
+  if (!BetweenEnds(chosen, frameColour))
+    frameColour = BestFrame(chosen, SampleFrames(linear, &chosen));
   std::vector<int> middle(chosen.begin() + 1, chosen.end() - 1);
   middle.erase(std::find(middle.begin(), middle.end(), frameColour));
   auto pointer = std::max_element(middle.begin(), middle.end(), [&](int a, int b) {
@@ -720,7 +729,8 @@ void ChoosePalette(const float* linear, ConvertDither dither, uint8_t palette[16
       for (int slot = 0; slot < 16; ++slot) {
         std::vector<int> trial = current;
         trial[static_cast<size_t>(slot)] = extra;
-        if (!Readable(trial)) continue;
+        // The darkest and the brightest colours take 0 and 15; the frame must lie between.
+        if (!Readable(trial) || !BetweenEnds(trial, extra)) continue;
         double e = measure(trial);
         if (give < 0 || e < giveError) {
           give = slot;

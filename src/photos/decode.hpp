@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // What the decoders of outside files share: where their rows go, the size check every one of them
-// makes before asking for pixel memory, and the reasons they give. Internal to src/photos.
+// makes with the decoding library's own numbers before asking for pixel memory, and the reasons
+// they give. Each format has its own decoder file and library. Internal to src/photos.
 #pragma once
 #include <cstdint>
 #include <cstdio>
@@ -15,9 +16,6 @@ inline uint32_t Be16(const uint8_t* p) { return static_cast<uint32_t>(p[0] << 8 
 inline uint32_t Le16(const uint8_t* p) { return static_cast<uint32_t>(p[1] << 8 | p[0]); }
 inline uint32_t Be32(const uint8_t* p) { return Be16(p) << 16 | Be16(p + 2); }
 inline uint32_t Le32(const uint8_t* p) { return Le16(p + 2) << 16 | Le16(p); }
-inline uint32_t Le24(const uint8_t* p) {
-  return static_cast<uint32_t>(p[2] << 16 | p[1] << 8 | p[0]);
-}
 
 // Empty when a picture of w x h pixels is within the limits, otherwise the reason.
 std::string CheckSize(int64_t w, int64_t h);
@@ -26,6 +24,8 @@ std::string CheckSize(int64_t w, int64_t h);
 class RowTarget {
  public:
   virtual ~RowTarget() = default;
+  // The EXIF or TIFF orientation (1-8) of the rows to come, told before ScaleEighths and Start.
+  virtual void SetOrientation(int /*orientation*/) {}
   // JPEG can decode at n/8 of its size: the smallest n this target is content with.
   virtual int ScaleEighths(int /*width*/, int /*height*/) const { return 8; }
   virtual void Start(int width, int height) = 0;
@@ -38,6 +38,21 @@ class RowTarget {
 // Transparent parts show the letterbox black.
 void RgbaToRgb(const uint8_t* rgba, int width, uint8_t* rgb);
 
-enum class SdlFormat { Bmp, Gif, Tiff, Webp };
-// The frame decoded whole by SDL2_image and handed on a row at a time; f is the whole file.
-std::string DecodeWithSdl(FILE* f, SdlFormat type, RowTarget& target);
+// The orientation (1-8) an EXIF block in TIFF layout gives its picture; 1 when it gives none.
+int ExifOrientation(const uint8_t* data, size_t size);
+
+// Each decoder reads the whole file f from its start; size is the file's size when opened.
+std::string DecodeJpeg(FILE* f, RowTarget& target);
+std::string DecodePng(FILE* f, RowTarget& target);
+std::string DecodeBmp(FILE* f, RowTarget& target);
+std::string DecodeGif(FILE* f, RowTarget& target);
+std::string DecodeTiff(FILE* f, int64_t size, RowTarget& target);
+std::string DecodeWebp(FILE* f, int64_t size, RowTarget& target);
+
+// The file services the decoders need, one implementation per system (photo_file_*.cpp).
+// Opens path for reading only when it is a regular file, never waiting on a FIFO or a device;
+// null and the reason otherwise. size is the file's size as opened.
+FILE* OpenPhotoFile(const std::string& path, int64_t& size, std::string& why);
+bool SeekPhotoFile(FILE* f, int64_t offset);
+// Reads exactly n bytes at offset, or fails.
+bool ReadPhotoFileAt(FILE* f, int64_t offset, void* into, size_t n);

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
-// Decoding everyday image files. The true picture size is read and checked before any pixel
-// memory is taken: JPEG and PNG through libjpeg and libpng, row by row (JPEG at a reduced scale
-// where the picture is far larger than the screen), BMP, GIF, TIFF and WebP through SDL2_image
-// once their real frame headers have been read. Anything else is refused.
+// Decoding everyday image files, each format with its own library: JPEG (libjpeg) and PNG
+// (libpng) row by row, JPEG at a reduced scale where the picture is far larger than the screen;
+// GIF (giflib), TIFF (libtiff) and WebP (libwebp) frame by frame; BMP with a strict reader of
+// our own. The picture's size, as the library will decode it, is checked before any pixel memory
+// is taken; a file that ends early is an error, never a half-grey picture; the EXIF (JPEG) or
+// TIFF orientation is applied. Anything else is refused.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -11,9 +13,17 @@
 
 #include "photos/convert_image.hpp"
 
-// Larger pictures are refused before decoding. JPEG and non-interlaced PNG hold only a few rows;
-// the other decoders hold the whole frame, at most 4 bytes a pixel.
+// Larger pictures are refused before decoding. JPEG, BMP and non-interlaced PNG hold only a few
+// rows; the other decoders, and a picture to be turned, hold the whole frame, at most 4 bytes a
+// pixel.
 constexpr int64_t ConvertMaxPixels = 100'000'000;
+
+// A JPEG of more scans is refused: each scan of a progressive file is a pass over the whole
+// picture, so this bounds the time any accepted file takes (encoders write 10 or fewer).
+constexpr int JpegMaxScans = 32;
+
+// Test seam: called once the decoder has read the picture's header and before its pixels.
+extern void (*PhotoReadHook)();
 
 // Decodes path into image at full size. Empty on success, otherwise the one-line reason.
 std::string LoadImageFile(const std::string& path, RgbImage& image);

@@ -186,6 +186,36 @@ TEST_F(ConvertTest, ScrPalettesKeepTheGameReadable) {
   }
 }
 
+// Pictures whose best cursor-frame colour from outside the palette would be the darkest (a
+// photo fading into white) or the brightest (a plasma with deep shadows) of the chosen colours:
+// the palette arrangement once erased a colour that was not in its list there. Each converts,
+// the frame lies strictly between the menus' colours, and all 16 colours differ.
+TEST_F(ConvertTest, ScrFrameColourNeverTakesAnEnd) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+  const std::pair<const char*, const char*> cases[] = {
+      {"DARKEST",
+       "-seed 2 -size 400x300 plasma:fractal -blur 0x1 \\( -size 400x300 "
+       "gradient:black-white \\) -compose screen -composite"},
+      {"BRIGHTEST", "-seed 1 -size 400x300 plasma:fractal -blur 0x1"}};
+  for (const auto& [name, make] : cases) {
+    SCOPED_TRACE(name);
+    int status = -1;
+    std::string made = RunCommand(std::string("convert ") + make + " in.png 2>&1", &status);
+    ASSERT_EQ(status, 0) << made;
+    RunOutcome r = Convert({"in.png", "-o", std::string(name) + ".SCR"});
+    ASSERT_EQ(r.Status, 0) << r.Err;
+    EgaReset();
+    ASSERT_EQ(ReadScr(name, 0), ScrLoaded);
+    GameColours g = MeasureGameColours(PageIndices(0), Ega.Palette);
+    EXPECT_TRUE(g.DarkestFirst);
+    std::vector<uint8_t> colours(Ega.Palette, Ega.Palette + 16);
+    std::sort(colours.begin(), colours.end());
+    EXPECT_EQ(std::unique(colours.begin(), colours.end()), colours.end());
+    EXPECT_NE(Ega.Palette[14], Ega.Palette[0]);
+    EXPECT_NE(Ega.Palette[14], Ega.Palette[15]);
+  }
+}
+
 // The converted file, played: the picture menu lists it and page 0 shows it.
 TEST_F(ConvertTest, ConvertedPictureLoadsInTheGame) {
   WriteFileBytes("photo.bmp",
