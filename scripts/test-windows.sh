@@ -5,8 +5,10 @@
 # (SDL2 from scripts/windows-sdl2.sh), runs each test program once under wine, plays the
 # journeys in tests/windows through mirako-script.exe and the native mirako-script and compares
 # every snapshot and MIRAKO.SAV byte for byte, and starts mirako.exe under Xvfb, where it must
-# show the title and end through the level menu's quit item with status 0. Then it makes the zip
-# and the installer (scripts/dist-windows.sh) and tries the installer in a fresh wine prefix.
+# show the title and end through the level menu's quit item with status 0. mirako-convert.exe
+# must write the native tool's bytes, and photos given to mirako.exe must go in as the native game
+# puts them. Then it makes the zip and the installer (scripts/dist-windows.sh) and tries the
+# installer in a fresh wine prefix.
 #   scripts/test-windows.sh [NATIVE_BUILD_DIR]   (default build/, made by scripts/test.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,6 +28,12 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 echo "== headless test programs under wine (one run each)"
 ctest --test-dir "$out" --output-on-failure -j "$jobs"
+
+echo "== mirako-script.exe by names outside the ANSI code page"
+tests/windows/check-wide-names.sh "$out/mirako-script.exe"
+
+echo "== mirako-convert.exe against the native tool: the same files and the same lines"
+tests/windows/check-convert.sh "$native/tools/convert/mirako-convert" "$out/tools/convert/mirako-convert.exe"
 
 echo "== journeys: Windows and native give the same snapshots and MIRAKO.SAV"
 work=$(mktemp -d)
@@ -50,6 +58,10 @@ echo "$count files alike: $(cd "$work/native" && ls | tr '\n' ' ')"
 echo "== mirako.exe in a window under Xvfb"
 wineserver -w  # the window needs a server started on the virtual display
 scripts/windows-window-check.sh "$out/mirako.exe"
+
+echo "== photos given to mirako.exe go into its folder as the native game puts them"
+wineserver -w
+tests/windows/check-photos.sh "$native" "$out"
 
 echo "== the installer in a fresh wine prefix: install, play in the per-user folder, uninstall"
 wineserver -w

@@ -8,7 +8,8 @@
 #   scripts/windows-window-check.sh path/to/mirako.exe   (WINEPREFIX as the caller set it)
 # A portable copy is put beside the bundled pictures and plays there. With MIRAKO_PLAY_FOLDER
 # (a path on this side) the program is an installed one: it is started where it is, from another
-# folder, and must play in that folder.
+# folder, and must play in that folder. MIRAKO_ARGS (one a line) go to the program, and with
+# MIRAKO_LOG its output is kept in that file.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,7 +19,7 @@ fi
 export WINEDEBUG=${WINEDEBUG:--all}
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -z "${MIRAKO_LOG:-}" ] || cat "$work"/out.txt "$work"/err.txt >"$MIRAKO_LOG" 2>/dev/null; rm -rf "$work"' EXIT
 if [ -n "${MIRAKO_PLAY_FOLDER:-}" ]; then
   cd "$work"
   play=$MIRAKO_PLAY_FOLDER
@@ -34,7 +35,9 @@ fi
 lit() { [ "$(import -window root -colorspace gray -format '%[max]' info: 2>/dev/null)" != 0 ]; }
 
 start=$(date +%s%N)
-wine "$exe" >out.txt 2>err.txt &
+args=()
+[ -z "${MIRAKO_ARGS:-}" ] || mapfile -t args <<<"$MIRAKO_ARGS"
+wine "$exe" "${args[@]}" >out.txt 2>err.txt &
 pid=$!
 shown=
 for _ in $(seq 1 300); do
