@@ -15,7 +15,7 @@ codecs=$(scripts/windows-codecs.sh)
 export PKG_CONFIG_LIBDIR=$codecs/lib/pkgconfig PKG_CONFIG_PATH=
 cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2;$codecs" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >&2
+  -DCMAKE_PREFIX_PATH="$sdl2;$codecs" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
 targets=()
 for t in "$@"; do targets+=(--target "$t"); done
 cmake --build "$out" -j "$(nproc)" "${targets[@]}" >&2
