@@ -64,11 +64,23 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  for (const PutLine& line : PutFilesInPlayFolder(files, GamePhotoConverter())) {
+  const std::vector<PutLine> lines = PutFilesInPlayFolder(files, GamePhotoConverter());
+  for (const PutLine& line : lines) {
     std::fprintf(line.Ok ? stdout : stderr, "mirako: %s\n", line.Text.c_str());
   }
   std::fflush(stdout);
   ForgetFolder();
+  // Files dropped on the icon or opened from a file manager: the lines would reach nobody.
+  if (!lines.empty() && !OutputIsSeen()) {
+    std::string text;
+    bool failed = false;
+    for (const PutLine& line : lines) {
+      text += line.Text + "\n";
+      failed = failed || !line.Ok;
+    }
+    SDL_ShowSimpleMessageBox(failed ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION,
+                             "MIRAKO", text.c_str(), nullptr);
+  }
 
   int code = 0;
   {

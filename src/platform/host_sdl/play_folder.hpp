@@ -30,6 +30,10 @@ struct SeedResult {
 };
 SeedResult SeedPlayFolder(const std::filesystem::path& folder, const std::filesystem::path& bundled);
 
+// Whether what the program writes on standard output reaches anyone: not when it has none (a
+// window program started from the desktop on Windows) or it is the session's log socket.
+bool OutputIsSeen();
+
 inline constexpr const char* SeededMark = ".mirako-seeded";
 
 std::filesystem::path PathFromUtf8(const std::string& utf8);

@@ -74,3 +74,8 @@ PlayFolder ChoosePlayFolder() {
   where.Bundled = Utf8FromPath(installed ? program / L"pictures" : program);
   return where;
 }
+
+bool OutputIsSeen() {
+  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
