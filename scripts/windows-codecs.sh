@@ -96,7 +96,7 @@ jpeg() {
   pcfile libjpeg "JPEG image codec" "${v%%-*}" -ljpeg
   cp "$s/LICENSE.md" "$dest/licences/LICENSE-libjpeg-turbo.txt"
   # libjpeg-turbo's terms include the IJG's and zlib's notices, which its LICENSE.md points to.
-  sed -n '/^LEGAL ISSUES/,/^REFERENCES/p' "$s/README.ijg" >"$dest/licences/LICENSE-libjpeg-turbo-IJG.txt"
+  sed -n '/^LEGAL ISSUES$/,/^REFERENCES$/p' "$s/README.ijg" | sed '$d' >"$dest/licences/LICENSE-libjpeg-turbo-IJG.txt"
 }
 png() {
   local s b
