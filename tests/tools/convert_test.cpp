@@ -40,7 +40,7 @@ RunOutcome Convert(const std::vector<std::string>& args) {
 
 uint32_t StandardRgb(int index) { return EgaRgb(StandardEgaPalette[index]); }
 
-// A 24-bit bottom-up BMP: the simplest file SDL2_image reads, written without any library.
+// A 24-bit bottom-up BMP, the simplest kind, written without any library.
 std::string Bmp(int w, int h, const std::function<uint32_t(int, int)>& rgbAt) {
   int stride = (w * 3 + 3) & ~3;
   std::string out(54 + static_cast<size_t>(stride) * h, '\0');
