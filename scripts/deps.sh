@@ -16,7 +16,7 @@ play_pkgs=(
 pkgs=(
   cmake ninja-build g++ pkg-config
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev
+  libsdl2-dev libsdl2-image-dev libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev
   console-setup-linux hershey-fonts-data
   clang libclang-rt-14-dev
   netpbm imagemagick ghostscript

@@ -53,7 +53,7 @@ int TiffErrorHandler(TIFF*, void* user, const char*, const char* format, va_list
 int TiffWarningHandler(TIFF*, void*, const char*, const char*, va_list) { return 1; }
 
 // The first directory, read as the file's own bytes: a tag named twice is refused.
-std::string CheckDirectory(FILE* f) {
+std::string CheckDirectory(FILE* f, int64_t size) {
   uint8_t d[8];
   if (!ReadPhotoFileAt(f, 0, d, 8)) return kCutShort;
   bool le = d[0] == 'I';
@@ -64,10 +64,23 @@ std::string CheckDirectory(FILE* f) {
   int64_t ifd = u32(d + 4);
   if (!ReadPhotoFileAt(f, ifd, countBytes, 2)) return kCutShort;
   uint32_t count = u16(countBytes);
-  std::vector<uint8_t> entries(static_cast<size_t>(count) * 12);
+  // The entries and the offset of the next directory after them.
+  std::vector<uint8_t> entries(static_cast<size_t>(count) * 12 + 4);
   if (!ReadPhotoFileAt(f, ifd + 2, entries.data(), entries.size())) return kCutShort;
   std::vector<uint32_t> tags(count);
-  for (uint32_t e = 0; e < count; ++e) tags[e] = u16(&entries[static_cast<size_t>(e) * 12]);
+  for (uint32_t e = 0; e < count; ++e) {
+    const uint8_t* p = &entries[static_cast<size_t>(e) * 12];
+    tags[e] = u16(p);
+    // A value too long for the entry lies elsewhere in the file, and must lie within it.
+    uint32_t type = u16(p + 2);
+    int64_t unit = type == 3 || type == 8                               ? 2
+                   : type == 4 || type == 9 || type == 11 || type == 13 ? 4
+                   : type == 5 || type == 10 || type == 12              ? 8
+                   : type == 1 || type == 2 || type == 6 || type == 7   ? 1
+                                                                        : 0;
+    int64_t bytes = unit * static_cast<int64_t>(u32(p + 4));
+    if (bytes > 4 && static_cast<int64_t>(u32(p + 8)) + bytes > size) return kCutShort;
+  }
   std::sort(tags.begin(), tags.end());
   if (std::adjacent_find(tags.begin(), tags.end()) != tags.end())
     return std::string(kCutShort) + " (the TIFF directory names a tag twice)";
@@ -93,7 +106,7 @@ std::string TiffFailure(const TiffIo& io, const char* what) {
 }  // namespace
 
 std::string DecodeTiff(FILE* f, int64_t size, RowTarget& target) {
-  if (std::string why = CheckDirectory(f); !why.empty()) return why;
+  if (std::string why = CheckDirectory(f, size); !why.empty()) return why;
   if (!SeekPhotoFile(f, 0)) return kCutShort;
   // Nothing goes to the terminal: the tool reports in one line of its own.
   TIFFSetErrorHandler(nullptr);

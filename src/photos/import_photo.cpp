@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "photos/load_image.hpp"
+#include "photos/utf8_path.hpp"
 
 namespace fs = std::filesystem;
 
@@ -13,14 +14,14 @@ namespace {
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+  return fs::symlink_status(Utf8Path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
 // Something other than a regular file under that name (a device, a FIFO, a folder, a link):
 // replacing it could reach beyond the picture folder or destroy what was not a picture.
 bool OtherThanRegularFile(const std::string& path) {
   std::error_code ec;
-  fs::file_type type = fs::symlink_status(path, ec).type();
+  fs::file_type type = fs::symlink_status(Utf8Path(path), ec).type();
   return !ec && type != fs::file_type::not_found && type != fs::file_type::regular;
 }
 
@@ -29,17 +30,25 @@ std::string Upper(std::string s) {
   return s;
 }
 
-// The picture of the same name in the other format in the output's folder, if there is one:
-// the game would list both names and open only one of them.
-std::string OtherFormatTwin(const std::string& output, ConvertFormat format) {
-  fs::path target(output);
-  std::string wanted =
-      Upper(target.stem().string() + (format == ConvertFormat::Pcx ? ".scr" : ".pcx"));
+// A picture in the output's folder that the game would take for the same one: the same name in
+// another case (the game folds case, and would list it once), or the same name in the other
+// format (the game would list both and open only one). Empty when there is none; otherwise the
+// entry and why.
+std::string SameNameInFolder(const std::string& output, ConvertFormat format) {
+  fs::path target = Utf8Path(output);
+  std::string exact = Utf8Name(target.filename());
+  std::string same = Upper(exact);
+  std::string twin =
+      Upper(Utf8Name(target.stem()) + (format == ConvertFormat::Pcx ? ".scr" : ".pcx"));
   fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    if (Upper(name) == wanted) return target.has_parent_path() ? (dir / name).string() : name;
+    std::string name = Utf8Name(it->path().filename());
+    std::string shown = target.has_parent_path() ? Utf8Name(dir / Utf8Path(name)) : name;
+    if (name != exact && Upper(name) == same)
+      return shown + " has the same name in another case; the game would list only one";
+    if (Upper(name) == twin)
+      return shown + " has the same name; the game would list both and open only one";
   }
   return {};
 }
@@ -50,9 +59,8 @@ std::string NameRefused(const std::string& output, ConvertFormat format, bool fo
     return "not a regular file; only a regular file is ever replaced";
   if (!force && Exists(output))
     return std::string("already exists") + (hints ? " (use --force to replace it)" : "");
-  if (std::string twin = OtherFormatTwin(output, format); !force && !twin.empty())
-    return twin + " has the same name; the game would list both and open only one" +
-           (hints ? " (use --force to write it anyway)" : "");
+  if (std::string same = SameNameInFolder(output, format); !force && !same.empty())
+    return same + (hints ? " (use --force to write it anyway)" : "");
   return {};
 }
 
@@ -91,7 +99,7 @@ std::string ConvertPhotoFile(const std::string& input, const std::string& output
 PhotoImport ImportPhoto(const std::string& photo, const std::string& folder, bool freeName) {
   const ConvertOptions options;
   std::string name = DefaultOutputName(photo, options.Format);
-  auto inFolder = [&](const std::string& n) { return (fs::path(folder) / n).string(); };
+  auto inFolder = [&](const std::string& n) { return Utf8Name(Utf8Path(folder) / Utf8Path(n)); };
   PhotoImport result;
   if (!freeName) {
     result.Error = ConvertInto(photo, inFolder(name), options, false, false);

@@ -11,11 +11,11 @@
 #include "photos/convert_image.hpp"
 
 // Converts the photo at input into the picture file at output (a path) with the given options.
-// Without force it refuses an output that exists and a picture of the same name in the other
-// format in the output's folder (the game would list both and open only one); with force it
-// writes anyway. It never replaces anything but a regular file. Empty on success, otherwise one
-// line without a newline naming the file it is about: "INPUT: why" or "OUTPUT: why". The lines
-// about names taken end with a hint to use --force.
+// Without force it refuses an output that exists, and a picture in the output's folder of the
+// same name in another case (the game folds case) or in the other format (the game would list
+// both and open only one); with force it writes anyway. It never replaces anything but a regular
+// file. Empty on success, otherwise one line without a newline naming the file it is about: "INPUT:
+// why" or "OUTPUT: why". The lines about names taken end with a hint to use --force.
 std::string ConvertPhotoFile(const std::string& input, const std::string& output,
                              const ConvertOptions& options, bool force);
 

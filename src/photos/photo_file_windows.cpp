@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
-// Opening and seeking the photo files on Windows: UTF-8 names through the wide calls, and only a
-// file on a disk (never a folder, a device such as CON or a pipe). The reasons are worded as the
-// C library words them on POSIX, so a line reads the same on both systems.
-#include <fcntl.h>
+// Opening and seeking the photo files on Windows: UTF-8 names as wide ones, only files on disk.
 #include <io.h>
 #include <windows.h>
 
@@ -13,76 +10,46 @@
 #include "photos/decode.hpp"
 
 namespace {
-std::wstring Wide(const std::string& s) {
-  if (s.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
-                              nullptr, 0);
+std::wstring Wide(const std::string& utf8) {
+  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
+                              static_cast<int>(utf8.size()), nullptr, 0);
   if (n <= 0) return {};
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
-                      w.data(), n);
-  return w;
-}
-
-std::string OpenReason(DWORD error) {
-  switch (error) {
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_NETPATH:
-      return "cannot open: No such file or directory";
-    case ERROR_ACCESS_DENIED:
-    case ERROR_SHARING_VIOLATION:
-      return "cannot open: Permission denied";
-    default:
-      return "cannot open: Windows error " + std::to_string(error);
-  }
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
+                      wide.data(), n);
+  return wide;
 }
 }  // namespace
 
 FILE* OpenPhotoFile(const std::string& path, int64_t& size, std::string& why) {
-  const std::wstring name = Wide(path);
-  if (name.empty() || name.find(L'\0') != std::wstring::npos) {
-    why = OpenReason(ERROR_INVALID_NAME);
+  std::wstring name = Wide(path);
+  if (name.empty()) {
+    why = "cannot open: the name is not UTF-8";
     return nullptr;
   }
   DWORD attributes = GetFileAttributesW(name.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    why = OpenReason(GetLastError());
+    why = "cannot open: No such file or directory";
     return nullptr;
   }
   if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
     why = "not a regular file";
     return nullptr;
   }
-  HANDLE h = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-  if (h == INVALID_HANDLE_VALUE) {
-    why = OpenReason(GetLastError());
+  FILE* f = _wfopen(name.c_str(), L"rb");
+  if (f == nullptr) {
+    why = "cannot open: the file cannot be read";
     return nullptr;
   }
-  // Looked at again once open: the name may have been given to something else meanwhile.
-  BY_HANDLE_FILE_INFORMATION info;
+  // Looked at again once open: only a file on a disk, never a device or a pipe.
+  HANDLE handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
   LARGE_INTEGER bytes;
-  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info) ||
-      (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || !GetFileSizeEx(h, &bytes)) {
-    CloseHandle(h);
+  if (GetFileType(handle) != FILE_TYPE_DISK || !GetFileSizeEx(handle, &bytes)) {
+    std::fclose(f);
     why = "not a regular file";
     return nullptr;
   }
-  int fd = _open_osfhandle(reinterpret_cast<intptr_t>(h), _O_RDONLY | _O_BINARY);
-  if (fd < 0) {
-    CloseHandle(h);
-    why = OpenReason(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  FILE* f = _fdopen(fd, "rb");
-  if (f == nullptr) {
-    _close(fd);
-    why = OpenReason(ERROR_ACCESS_DENIED);
-    return nullptr;
-  }
-  size = static_cast<int64_t>(bytes.QuadPart);
+  size = bytes.QuadPart;
   return f;
 }
 

@@ -83,6 +83,30 @@ TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
          entry(279, 4, 100) + Le32(0);
     WriteFileBytes("late-directory.tif", t);
   }
+  // TIFF: ImageWidth and ImageLength each named twice, 60000 and then 2: read either way, the
+  // directory is refused.
+  {
+    auto entry = [](uint32_t tag, uint32_t type, uint32_t value) {
+      return Le16(tag) + Le16(type) + Le32(1) + Le32(value);
+    };
+    std::string t = std::string("II*\0", 4) + Le32(8) + Le16(10) + entry(256, 4, 60000) +
+                    entry(256, 4, 2) + entry(257, 4, 60000) + entry(257, 4, 2) + entry(258, 3, 8) +
+                    entry(259, 3, 1) + entry(262, 3, 1) + entry(273, 4, 200) + entry(277, 3, 1) +
+                    entry(279, 4, 4) + Le32(0);
+    t.resize(200, '\0');
+    WriteFileBytes("twice.tif", t + std::string(4, '\x80'));
+  }
+  // JPEG: a progressive file whose first scan is repeated until it has 60 scans (each one a pass
+  // over the whole picture).
+  {
+    Magick("-seed 2 -size 64x64 plasma:fractal -interlace JPEG scans-base.jpg");
+    std::string p = ReadFileBytes("scans-base.jpg");
+    size_t first = p.find("\xFF\xDA"), second = p.find("\xFF\xDA", first + 2);
+    ASSERT_NE(second, std::string::npos);
+    std::string scan = p.substr(first, second - first), many = p.substr(0, second);
+    for (int i = 0; i < 60; ++i) many += scan;
+    WriteFileBytes("scans.jpg", many + p.substr(second));
+  }
   // GIF: a 10 x 10 screen holding a 20000 x 20000 frame.
   WriteFileBytes("big-frame.gif", "GIF89a" + Le16(10) + Le16(10) + std::string("\x80\0\0", 3) +
                                       std::string(6, '\0') + "," + Le16(0) + Le16(0) + Le16(20000) +
@@ -121,6 +145,8 @@ TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
   const Case cases[] = {{"late-frame.jpg", tooLarge},
                         {"progressive.jpg", "MB to decode"},
                         {"late-directory.tif", tooLarge},
+                        {"twice.tif", "names a tag twice"},
+                        {"scans.jpg", "more than 32 scans"},
                         {"big-frame.gif", tooLarge},
                         {"square.png", tooLarge},
                         {"square.bmp", tooLarge},
@@ -159,16 +185,20 @@ TEST_F(ConvertInputTest, MemoryBombsAreRefusedBeforeDecoding) {
 // A photo cut short is an error, never a picture half grey; so is a device given as input.
 TEST_F(ConvertInputTest, DamagedFilesAreErrors) {
   if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
-  for (const char* name : {"whole.jpg", "whole.gif", "whole.png", "whole-interlaced.png"}) {
+  for (const char* name :
+       {"whole.jpg", "whole.gif", "whole.png", "whole-interlaced.png", "whole.tif", "whole.bmp"}) {
     std::string n = name;
     Magick(std::string(kDetail) +
-           (n.find("interlaced") != std::string::npos ? " -interlace PNG " : " ") + name);
+           (n.find("interlaced") != std::string::npos ? " -interlace PNG "
+            : n.find(".tif") != std::string::npos     ? " -compress none "
+                                                      : " ") +
+           name);
     std::string bytes = ReadFileBytes(name);
     WriteFileBytes("half" + n.substr(5), bytes.substr(0, bytes.size() / 2));
     WriteFileBytes("most" + n.substr(5), bytes.substr(0, bytes.size() - 3));
   }
   std::vector<std::string> damaged;
-  for (const char* ext : {".jpg", ".gif", ".png", "-interlaced.png"}) {
+  for (const char* ext : {".jpg", ".gif", ".png", "-interlaced.png", ".tif", ".bmp"}) {
     damaged.push_back(std::string("half") + ext);
     damaged.push_back(std::string("most") + ext);
   }
@@ -181,13 +211,80 @@ TEST_F(ConvertInputTest, DamagedFilesAreErrors) {
     EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
     EXPECT_FALSE(fs::exists("OUT.PCX"));
   }
-  for (const char* file : {"whole.jpg", "whole.gif", "whole.png", "whole-interlaced.png"}) {
+  for (const char* file :
+       {"whole.jpg", "whole.gif", "whole.png", "whole-interlaced.png", "whole.tif", "whole.bmp"}) {
     std::ostringstream err;
     EXPECT_EQ(RunConvert({file, "-o", "OUT.PCX", "--force"}, err), 0) << file << err.str();
   }
   std::ostringstream err;
   EXPECT_EQ(RunConvert({"/dev/zero", "-o", "DEV.PCX"}, err), 1);
   EXPECT_NE(err.str().find("not a regular file"), std::string::npos) << err.str();
+}
+
+// A photo cut short while it is read (a copy still running, a stick pulled out): the cut-short
+// line and no picture, never a crash. The file is cut once its header has been read.
+TEST_F(ConvertInputTest, PhotoCutWhileReadIsAnError) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+  Magick("-seed 4 -size 2400x1800 xc:gray +noise Random -quality 95 big.jpg");
+  ASSERT_GT(fs::file_size("big.jpg"), 3u << 20);
+  PhotoReadHook = [] { fs::resize_file("big.jpg", 64 << 10); };
+  std::ostringstream err;
+  int status = RunConvert({"big.jpg", "-o", "OUT.PCX"}, err);
+  PhotoReadHook = nullptr;
+  std::string e = err.str();
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(e.find("cut short"), std::string::npos) << e;
+  EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+  EXPECT_FALSE(fs::exists("OUT.PCX"));
+}
+
+// Photos tagged with each of the eight orientations (EXIF in a JPEG, the tag of a TIFF) decode
+// as ImageMagick shows them once it has applied the tag, turned before any fitting.
+TEST_F(ConvertInputTest, OrientationIsApplied) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+  // Four quadrants of different colours and a stripe, so every turn and mirror differs.
+  Magick(
+      "-size 60x40 xc:red -fill blue -draw 'rectangle 30,0 59,19' -fill lime -draw "
+      "'rectangle 0,20 29,39' -fill white -draw 'rectangle 5,5 12,8' base.png");
+  const char* names[] = {"TopLeft", "TopRight", "BottomRight", "BottomLeft",
+                         "LeftTop", "RightTop", "RightBottom", "LeftBottom"};
+  Magick("base.png -quality 100 -sampling-factor 1x1 base.jpg");
+  const std::string jpeg = ReadFileBytes("base.jpg");
+  for (int o = 1; o <= 8; ++o) {
+    for (const char* ext : {".jpg", ".tif"}) {
+      std::string file = "o" + std::to_string(o) + ext;
+      SCOPED_TRACE(file);
+      if (ext[1] == 'j') {
+        // An EXIF segment right after the start, as cameras write it: one big-endian directory
+        // holding the orientation.
+        std::string exif =
+            std::string("Exif\0\0MM\0*\0\0\0\x08\0\x01\x01\x12\0\x03\0\0\0\x01", 24) +
+            Be16(static_cast<uint32_t>(o)) + std::string(6, '\0');
+        WriteFileBytes(file, jpeg.substr(0, 2) + "\xFF\xE1" +
+                                 Be16(static_cast<uint32_t>(exif.size() + 2)) + exif +
+                                 jpeg.substr(2));
+      } else {
+        Magick(std::string("base.png -orient ") + names[o - 1] + " " + file);
+      }
+      int status = -1;
+      std::string peer =
+          RunCommand("convert " + file + " -auto-orient -depth 8 rgb:- 2>/dev/null", &status);
+      ASSERT_EQ(status, 0);
+      RgbImage image;
+      ASSERT_EQ(LoadImageFile(file, image), "");
+      EXPECT_EQ(image.Width, o >= 5 ? 40 : 60);
+      ASSERT_EQ(image.Pixels.size(), peer.size());
+      int worst = 0;
+      for (size_t i = 0; i < peer.size(); ++i)
+        worst = std::max(worst, std::abs(image.Pixels[i] - static_cast<uint8_t>(peer[i])));
+      EXPECT_LE(worst, 8);
+    }
+  }
+  // The whole conversion turns the photo too: a portrait shot shows its own top at the top.
+  std::vector<float> upright, turned;
+  ASSERT_EQ(LoadImageForEga("o1.jpg", ConvertFitMode::Fit, upright), "");
+  ASSERT_EQ(LoadImageForEga("o6.jpg", ConvertFitMode::Fit, turned), "");
+  EXPECT_NE(upright, turned);
 }
 
 // Adobe CMYK JPEGs store inverted values: decoded, the colours are the ones written.

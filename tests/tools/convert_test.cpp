@@ -40,7 +40,7 @@ RunOutcome Convert(const std::vector<std::string>& args) {
 
 uint32_t StandardRgb(int index) { return EgaRgb(StandardEgaPalette[index]); }
 
-// A 24-bit bottom-up BMP: the simplest file SDL2_image reads, written without any library.
+// A 24-bit bottom-up BMP, the simplest kind, written without any library.
 std::string Bmp(int w, int h, const std::function<uint32_t(int, int)>& rgbAt) {
   int stride = (w * 3 + 3) & ~3;
   std::string out(54 + static_cast<size_t>(stride) * h, '\0');
@@ -370,6 +370,25 @@ TEST_F(ConvertTest, SaysWhatItWroteAndRefusesATwinInTheOtherFormat) {
   EXPECT_NE(there.Err.find("pics/grace.scr"), std::string::npos) << there.Err;
   EXPECT_FALSE(fs::exists("pics/GRACE.PCX"));
 
+  // A name that differs only in case is the same picture to the game: refused, naming it, and
+  // no note about the name, which the game lists.
+  RunOutcome upper = Convert({"grace.bmp", "-o", "DOG.pcx"});
+  ASSERT_EQ(upper.Status, 0) << upper.Err;
+  EXPECT_EQ(upper.Err, "");
+  for (const char* other : {"dog.Pcx", "Dog.scr"}) {
+    SCOPED_TRACE(other);
+    RunOutcome lower = Convert({"grace.bmp", "-o", other});
+    EXPECT_EQ(lower.Status, 1);
+    EXPECT_NE(lower.Err.find("DOG.pcx has the same name"), std::string::npos) << lower.Err;
+    EXPECT_EQ(std::count(lower.Err.begin(), lower.Err.end(), '\n'), 1) << lower.Err;
+    EXPECT_FALSE(fs::exists(other));
+  }
+  EXPECT_EQ(Convert({"grace.bmp", "-o", "dog.Pcx", "--force"}).Status, 0);
+  RunOutcome note = Convert({"grace.bmp", "-o", "grace.png.out"});
+  EXPECT_NE(note.Err.find("note: the game lists only names ending in .pcx or .scr"),
+            std::string::npos)
+      << note.Err;
+
   RunOutcome forced = Convert({"grace.bmp", "--format", "scr", "--force"});
   ASSERT_EQ(forced.Status, 0) << forced.Err;
   EXPECT_EQ(forced.Out,
@@ -384,13 +403,28 @@ TEST(ConvertHelp, ExplainsEveryOption) {
   std::string help = out.str();
   EXPECT_EQ(help.rfind("usage: mirako-convert", 0), 0u);
   for (const char* option : {"-o, --output", "--format pcx|scr", "--fill", "--fit",
-                             "--dither fs|ordered|none", "-f, --force", "-h, --help"})
+                             "--dither fs|ordered|none", "-f, --force", "-h, --help", "--version"})
     EXPECT_NE(help.find(std::string("\n  ") + option), std::string::npos) << option;
   std::istringstream lines(help);
   int count = 0;
   for (std::string line; std::getline(lines, line); ++count) EXPECT_LE(line.size(), 120u) << line;
   EXPECT_GE(count, 10);
   EXPECT_LE(count, 30);
+}
+
+// --version and --help answer on standard output with status 0 and touch nothing, whatever else
+// the command line holds.
+TEST_F(ConvertTest, VersionAndHelpTouchNothing) {
+  for (const char* option : {"--version", "--help"}) {
+    SCOPED_TRACE(option);
+    RunOutcome r = Convert({"missing.jpg", option, "-o", "OUT.PCX"});
+    EXPECT_EQ(r.Status, 0);
+    EXPECT_EQ(r.Err, "");
+    if (option[2] == 'v') {
+      EXPECT_EQ(r.Out, "mirako-convert " MIRAKO_VERSION "\n");
+    }
+  }
+  EXPECT_TRUE(FilesIn(Dir()).empty());
 }
 
 // --force replaces a regular file only: a FIFO, a folder, a symbolic link or a device node

@@ -6,6 +6,7 @@
 
 #include "photos/convert_image.hpp"
 #include "photos/import_photo.hpp"
+#include "photos/utf8_path.hpp"
 
 namespace {
 
@@ -28,8 +29,10 @@ const char kHelp[] =
     "                       error diffusion (the default), an ordered 8 x 8 pattern, or the\n"
     "                       nearest colour alone\n"
     "  -f, --force          replace OUTPUT if it is a regular file, and write it even when a\n"
-    "                       picture of the same name in the other format is in its folder\n"
-    "  -h, --help           this text\n";
+    "                       picture of the same name in another case or in the other\n"
+    "                       format is in its folder\n"
+    "  -h, --help           this text\n"
+    "  --version            the version\n";
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -91,6 +94,9 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
     } else if (a == "-h" || a == "--help") {
       out << kUsage << "\n" << kHelp;
       return 0;
+    } else if (a == "--version") {
+      out << "mirako-convert " << MIRAKO_VERSION << "\n";
+      return 0;
     } else if (a.size() > 1 && a[0] == '-') {
       return bad("unknown option '" + a + "'");
     } else if (input.empty()) {
@@ -103,7 +109,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // An output name ending in .scr or .pcx chooses the format when --format does not.
   if (!output.empty() && !formatGiven) {
-    std::string ext = Lower(std::filesystem::path(output).extension().string());
+    std::string ext = Lower(Utf8Name(Utf8Path(output).extension()));
     if (ext == ".scr") options.Format = ConvertFormat::Scr;
   }
   if (output.empty()) output = DefaultOutputName(input, options.Format);
@@ -114,8 +120,9 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
   out << "mirako-convert: wrote " << output
       << (options.Format == ConvertFormat::Pcx ? " (PCX, the standard 16 colours)\n"
                                                : " (SCR, 16 colours chosen for the picture)\n");
-  std::string ext = std::filesystem::path(output).extension().string();
-  if (ext != ".PCX" && ext != ".SCR")
-    err << "mirako-convert: note: the game lists only names ending in .PCX or .SCR\n";
+  std::string ext = Lower(Utf8Name(Utf8Path(output).extension()));
+  if (ext != ".pcx" && ext != ".scr")
+    err << "mirako-convert: note: the game lists only names ending in .pcx or .scr (in any "
+           "case)\n";
   return 0;
 }
