@@ -35,7 +35,9 @@ magick -compress jpeg in/jpeg.tif
 magick -quality 80 in/lossy.webp
 magick -define webp:lossless=true in/lossless.webp
 convert -size 3000x100 gradient:black-white -rotate 90 in/tall.png
-photos=$(cd in && ls)
+# A name outside the ANSI code page: read and written through the wide calls on Windows.
+magick -quality 90 "in/sommar-Åland-日本.jpg"
+mapfile -t photos < <(cd in && ls)
 
 # The bad ones: cut short, not a picture, empty, missing, a folder.
 head -c 20000 in/baseline420.jpg >in/cut.jpg
@@ -47,7 +49,7 @@ mkdir in/folder.jpg
 bad=(cut.jpg cut.png cut.tif text.png empty.gif missing.webp folder.jpg)
 
 failures=0
-for p in $photos; do
+for p in "${photos[@]}"; do
   for format in pcx scr; do
     out=${format}_${p//./_}.$format
     (cd native && "$native" "../in/$p" -o "$out") >/dev/null 2>&1 || { echo "native failed on $p" >&2; failures=$((failures + 1)); }
@@ -73,4 +75,4 @@ for p in "${bad[@]}"; do
   [ ! -e native/bad.pcx ] && [ ! -e windows/bad.pcx ] || { echo "$p left a picture" >&2; failures=$((failures + 1)); }
 done
 [ $failures -eq 0 ] || { echo "check-convert: $failures differences" >&2; exit 1; }
-echo "check-convert: $(wc -w <<<"$photos") photos alike as PCX and SCR; ${#bad[@]} bad files give the same status and line"
+echo "check-convert: ${#photos[@]} photos alike as PCX and SCR; ${#bad[@]} bad files give the same status and line"

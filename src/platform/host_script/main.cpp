@@ -17,7 +17,7 @@
 #include <thread>
 
 #include "platform/host_script/script_host.hpp"
-#include "platform/host_script/script_os.hpp"
+#include "platform/arguments.hpp"
 
 namespace {
 using Clock = std::chrono::steady_clock;

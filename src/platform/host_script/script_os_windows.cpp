@@ -1,22 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
-// The narrow argv holds the ANSI code page's rendering, where a name outside it is lost: the
-// arguments are taken from the wide command line instead, and names opened through _wfopen.
+// Names are opened through _wfopen: the narrow calls would take them in the ANSI code page.
 #include <windows.h>
-#include <shellapi.h>
 
 #include "platform/host_script/script_os.hpp"
 
 namespace {
-std::string Utf8(const wchar_t* w) {
-  int n = WideCharToMultiByte(CP_UTF8, 0, w, -1, nullptr, 0, nullptr, nullptr);
-  if (n <= 1) return {};
-  std::string s(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w, -1, s.data(), n, nullptr, nullptr);
-  s.resize(static_cast<size_t>(n - 1));
-  return s;
-}
-
 std::wstring Wide(const std::string& s) {
   if (s.empty()) return {};
   int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, s.data(), static_cast<int>(s.size()),
@@ -28,18 +17,6 @@ std::wstring Wide(const std::string& s) {
   return w;
 }
 }  // namespace
-
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-  std::vector<std::string> args;
-  int n = 0;
-  if (wchar_t** w = CommandLineToArgvW(GetCommandLineW(), &n)) {
-    for (int i = 1; i < n; ++i) args.push_back(Utf8(w[i]));
-    LocalFree(w);
-    return args;
-  }
-  for (int i = 1; i < argc; ++i) args.emplace_back(argv[i]);
-  return args;
-}
 
 std::FILE* OpenFileUtf8(const std::string& name, const char* mode) {
   std::wstring w = Wide(name);
