@@ -66,7 +66,8 @@ if command -v convert >/dev/null; then
   printf 'x%.0s' $(seq 300) >>"$given/$first"  # the same name, other bytes
   before=$(sha256sum "$folder/$first")
   printf '\377\330\377\340 not a JPEG' >"$given/broken.jpg"
-  (cd "$given" && env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
+  # exec: the process waited on and ended is the game itself.
+  (cd "$given" && exec env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$prefix/bin/mirako-launch" holiday.jpg beach.png "$first" broken.jpg </dev/null >"$work/out" 2>&1) &
   pid=$!
   for _ in $(seq 50); do
@@ -74,6 +75,7 @@ if command -v convert >/dev/null; then
     sleep 0.1
   done
   kill -0 "$pid" 2>/dev/null || { cat "$work/out" >&2; fail "the game did not start after the files"; }
+  [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] || fail "after the files the game does not run in $folder"
   for want in "holiday.jpg: put into the picture folder as HOLIDAY.PCX" \
     "beach.png: put into the picture folder as BEACH.PCX" "broken.jpg: "; do
     grep -qF "$given/$want" "$work/out" || { cat "$work/out" >&2; fail "no line \"$want\""; }

@@ -31,7 +31,7 @@ cp "$windows/mirako.exe" "$windows/SDL2.dll" "$work/win/"
 
 # The native game, for the names and bytes it gives; it is ended once it has started.
 (cd "$work/nat" && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  "$native/mirako" "${names[@]/#/$given/}" >"$work/nat.log" 2>&1) &
+  exec "$native/mirako" "${names[@]/#/$given/}" >"$work/nat.log" 2>&1) &
 pid=$!
 for _ in $(seq 100); do [ "$(grep -c "$given" "$work/nat.log")" -ge 4 ] && break; sleep 0.1; done
 sleep 0.5
