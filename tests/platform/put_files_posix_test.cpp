@@ -49,18 +49,21 @@ TEST_F(PutFiles, PhotosAndPicturesGoInUnderFreeNamesAndShowInTheMenu) {
     out << "different";
   }
   std::ofstream("in/broken.jpg", std::ios::binary) << "\xFF\xD8\xFF\xE0 not really a JPEG";
+  fs::copy_file(fs::path(MIRAKO_SOURCE_DIR) / "pictures" / "HAVET.SCR", "in/sea.scr");
   const std::string in = fs::absolute("in").string() + "/";
 
   std::vector<PutLine> lines = PutFilesInPlayFolder(
-      {in + "holiday.jpg", in + "beach.png", in + "dog.pcx", in + "broken.jpg", in + "none.scr"},
+      {in + "holiday.jpg", in + "beach.png", in + "dog.pcx", in + "broken.jpg", in + "none.scr",
+       in + "sea.scr"},
       GamePhotoConverter());
-  ASSERT_EQ(lines.size(), 5u);
+  ASSERT_EQ(lines.size(), 6u);
   EXPECT_EQ(lines[0].Text, in + "holiday.jpg: put into the picture folder as HOLIDAY.PCX");
   EXPECT_EQ(lines[1].Text, in + "beach.png: put into the picture folder as BEACH.PCX");
   EXPECT_EQ(lines[2].Text, in + "dog.pcx: put into the picture folder as DOG2.PCX");
   EXPECT_FALSE(lines[3].Ok);
   EXPECT_EQ(lines[3].Text.rfind(in + "broken.jpg: ", 0), 0u) << lines[3].Text;
   EXPECT_EQ(lines[4].Text, in + "none.scr: no such file");
+  EXPECT_EQ(lines[5].Text, in + "sea.scr: put into the picture folder as SEA.SCR");
   EXPECT_EQ(Contents("DOG.PCX"), mine);
   EXPECT_EQ(Contents("DOG2.PCX"), Contents("in/dog.pcx"));
   EXPECT_FALSE(fs::exists("BROKEN.PCX"));
@@ -71,6 +74,7 @@ TEST_F(PutFiles, PhotosAndPicturesGoInUnderFreeNamesAndShowInTheMenu) {
   EXPECT_TRUE(ShowsItem(r.Snaps[0], 2, "DOG"));
   EXPECT_TRUE(ShowsItem(r.Snaps[0], 3, "DOG2"));
   EXPECT_TRUE(ShowsItem(r.Snaps[0], 4, "HOLIDAY"));
+  EXPECT_TRUE(ShowsItem(r.Snaps[0], 5, "SEA"));
 }
 
 TEST_F(PutFiles, APictureBeyondTheMenusNamesSaysSo) {

@@ -59,8 +59,9 @@ std::string FreeName(const std::string& name) {
 }
 
 bool LooksLikePicture(const std::string& bytes, bool pcx) {
-  // A PCX starts with its maker byte 10; an SCR holds the 17 palette bytes and four planes.
-  return pcx ? bytes.size() > 128 && bytes[0] == 10 : bytes.size() >= 17 + 4 * 28000;
+  // A PCX starts with its maker byte 10 and a 128-byte header; an SCR with the 17 palette bytes
+  // and the length of its packed planes. The game's readers judge the rest when it is chosen.
+  return pcx ? bytes.size() > 128 && bytes[0] == 10 : bytes.size() > 17 + 2;
 }
 
 // Copies a PCX or SCR file in as it is: the name written, or empty with why.
@@ -83,7 +84,8 @@ std::string CopyPicture(const std::string& file, const std::string& ext, std::st
     return {};
   }
   if (!LooksLikePicture(bytes, ext == ".PCX")) {
-    why = "not a " + ext.substr(1) + " picture (the file is cut short or damaged)";
+    why = std::string(ext == ".PCX" ? "not a PCX" : "not an SCR") +
+          " picture (the file is cut short or damaged)";
     return {};
   }
   std::string name = FreeName(DosNameFor(from, ext));
