@@ -70,10 +70,12 @@ if command -v convert >/dev/null; then
   (cd "$given" && exec env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
     "$prefix/bin/mirako-launch" holiday.jpg beach.png "$first" broken.jpg </dev/null >"$work/out" 2>&1) &
   pid=$!
-  for _ in $(seq 50); do
-    [ "$(readlink "/proc/$pid/cwd" 2>/dev/null || true)" = "$folder" ] && break
+  # The lines come once the game runs in the folder, before its window opens.
+  for _ in $(seq 100); do
+    [ "$(grep -c "^mirako: $given/" "$work/out" 2>/dev/null)" -ge 4 ] && break
     sleep 0.1
   done
+  sleep 0.3
   kill -0 "$pid" 2>/dev/null || { cat "$work/out" >&2; fail "the game did not start after the files"; }
   [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] || fail "after the files the game does not run in $folder"
   for want in "holiday.jpg: put into the picture folder as HOLIDAY.PCX" \
