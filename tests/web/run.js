@@ -469,8 +469,8 @@ async function tests(browserName) {
     const { context, page } = await openPage(browser, origin);
     const before = await folderOf(page);
     const input = await page.$('#add');
-    for (const [file, message] of [['broken.jpg', /not a picture this page reads/],
-                                   ['wide.png', /30000 x 2 pixels; at most 20000 a side/],
+    for (const [file, message] of [['broken.jpg', /ingen bild som sidan kan läsa/],
+                                   ['wide.png', /30000 x 2 bildpunkter; högst 20000 på en sida/],
                                    ['broken.pcx', null]]) {
       if (!message) continue;
       await page.evaluate(() => { document.getElementById('status').textContent = ''; });
