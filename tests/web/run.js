@@ -393,13 +393,22 @@ const addPicture = (page, from, name) => page.evaluate(async (f, n) => {
   return Module.mirakoAddFile(new File([blob], n), false);
 }, from, name);
 
+// The system's browser, headless, in a new profile (in profileDir when given).
+function launch(browserName, profileDir) {
+  if (browserName === 'chromium') {
+    const args = ['--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--disable-quic', '--no-first-run',
+                  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
+                              userDataDir: profileDir });
+  }
+  return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                            headless: true, userDataDir: profileDir });
+}
+
 async function tests(browserName) {
   const chromium = browserName === 'chromium';
-  const args = ['--autoplay-policy=no-user-gesture-required'];
-  if (chromium && process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch(chromium
-    ? { executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args }
-    : { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true });
+  const browser = await launch(browserName);
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   console.log('== web page in ' + browserName + ' (' + (await browser.version()) + ')');
@@ -678,6 +687,122 @@ async function tests(browserName) {
     await context.close();
   });
 
+  await check('offline: after one visit a reload without network shows the title and loads the saved puzzle; a new build replaces the old whole', async () => {
+    const dir = freshFolder('native-offline');
+    runNative(dir, path.join(JOURNEYS, 'save.1.txt'));
+    runNative(dir, path.join(JOURNEYS, 'save.2.txt'));
+    const title = freshFolder('native-offline-title');
+    runNative(title, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8'));
+    await replay(page, steps.slice(0, -3));  // saved, the menu bar open
+    await synced(page);
+    const cut = async (off) => {
+      server.offline = off;
+      if (chromium) await page.setOfflineMode(off);
+    };
+    const reload = async () => {
+      await page.reload();
+      await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    };
+    const loaded = () => page.evaluate(() => ({
+      build: build, files: performance.getEntriesByType('resource').map((e) => e.name)
+        .filter((n) => /mirako\.(js|wasm)/.test(n)).map((n) => n.replace(/^.*\//, '')),
+    }));
+    await cut(true);
+    await reload();
+    assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    assertSame(await replay(page, parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.2.txt'), 'utf8')), dir));
+    const first = await page.evaluate(() => build);
+
+    // A second build over the first: its files changed, so its name and the cache's are new.
+    const second = path.join(WORK, 'web-second');
+    fs.rmSync(second, { recursive: true, force: true });
+    fs.cpSync(WEB_DIR, second, { recursive: true });
+    const next = 'f'.repeat(16);
+    for (const f of ['index.html', 'sw.js']) {
+      const t = fs.readFileSync(path.join(second, f), 'utf8').split(first).join(next);
+      fs.writeFileSync(path.join(second, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
+    }
+    fs.appendFileSync(path.join(second, 'mirako.js'), '\n// the second build\n');
+    server.root = second;
+    await cut(false);
+    await reload();
+    const online = await page.evaluate(() => [build, !!document.querySelector('meta[name=second]')]);
+    const names = (await loaded()).files;
+    assert(online[0] === next && online[1], 'the reload ran build ' + online.join(' '));
+    assert(names.length >= 2 && names.every((n) => n.endsWith('?v=' + next)), 'files ' + names.join(' '));
+    await page.waitForFunction(async (n) => (await caches.keys()).join() === 'mirako-' + n, { polling: 100, timeout: 20000 }, next);
+    await cut(true);
+    await reload();
+    const offline = await page.evaluate(() => [build, !!document.querySelector('meta[name=second]')]);
+    const offNames = (await loaded()).files;
+    assert(offline[0] === next && offline[1], 'offline the reload ran build ' + offline.join(' '));
+    assert(offNames.every((n) => n.endsWith('?v=' + next)), 'offline files ' + offNames.join(' '));
+    assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    await cut(false);
+    server.root = WEB_DIR;
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  // The browser's profile on a small file system that fills up: the page says so, goes on, and
+  // stores what it could not once there is room again.
+  await check('full storage: a photo and a save each say they could not be stored, keys still work, and both are stored once space is back', async () => {
+    const profile = path.join(WORK, 'full-' + browserName);
+    fs.mkdirSync(profile, { recursive: true });
+    try {
+      if (!process.getuid || process.getuid() !== 0) throw new Error('not root');
+      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', profile], { stdio: 'pipe' });
+    } catch (e) {
+      console.log('        skipped: no small file system can be mounted for the profile (' + String(e.message).split('\n')[0] + ')');
+      return;
+    }
+    let full = null;
+    try {
+      full = await launch(browserName, profile);
+      const context = full.defaultBrowserContext();  // on disk: a fresh context keeps its storage in memory
+      const { page, errors } = await openPage(full, origin, null, { context });
+      await synced(page);
+      const menus = freshFolder('native-full-menus');
+      runNative(menus, path.join(JOURNEYS, 'menus.txt'));
+      const saved = freshFolder('native-full-save');
+      runNative(saved, path.join(JOURNEYS, 'save.1.txt'));
+      const status = () => page.evaluate(() => [document.getElementById('status').textContent,
+                                                document.getElementById('status').className]);
+      const fill = path.join(profile, 'fill');
+      execFileSync('sh', ['-c', 'cat /dev/zero >"$1" 2>/dev/null; sync; true', 'sh', fill]);
+      await (await page.$('#add')).uploadFile(path.join(WORK, 'files', 'Garden.png'));
+      await page.waitForFunction(() => /kunde inte spara GARDEN\.PCX/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('photo: ' + (await status()).join(' / ')); });
+      assert((await status())[1] === 'error', 'not said as an error');
+      // The game answers: the title gives way to the bar, the bar to a game, which is saved.
+      const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8')).slice(0, -3);
+      assertSame(await replay(page, [steps[0], { snap: 'bar.png' }], menus));
+      await replay(page, steps.slice(1));
+      await page.waitForFunction(() => /kunde inte spara .*MIRAKO\.SAV/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('save: ' + (await status()).join(' / ')); });
+      fs.rmSync(fill);
+      // The next idle point stores it all.
+      await replay(page, parseScript('key ESC\n'));
+      await page.waitForFunction(() => /Nu är allt sparat/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('after freeing: ' + (await status()).join(' / ')); });
+      await page.reload();
+      await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+      const names = await folderOf(page);
+      assert(names.includes('GARDEN.PCX'), 'after the reload: ' + names.join(' '));
+      assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(saved, 'MIRAKO.SAV'))),
+        'MIRAKO.SAV after the reload is not the save made while full');
+      assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    } finally {
+      if (full) await full.close();
+      execFileSync('umount', [profile]);
+    }
+  });
+
   // Tab A open; tab B adds a picture and saves; then A saves and adds one of its own. A new tab
   // sees both pictures and the puzzle saved last. Once with B still open, once with it closed.
   for (const closeB of [false, true]) {
@@ -717,6 +842,8 @@ async function tests(browserName) {
   if (chromium) {
     await check('idle at the title and in an open menu: main thread under 1 % busy, no frame requests', async () => {
       const { context, page } = await openPage(browser, origin);
+      // With the service worker installed and in charge of the page.
+      await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
       const cdp = await page.createCDPSession();
       await cdp.send('Performance.enable');
       const measure = async () => {

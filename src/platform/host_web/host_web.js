@@ -344,6 +344,7 @@ var MirakoStore = {
         if (db) {
           self.db = db;
           db.onversionchange = function () { db.close(); self.db = null; };
+          db.onclose = function () { if (self.db === db) self.db = null; };
         }
         resolve(db);
       };
@@ -452,6 +453,12 @@ var MirakoStore = {
       dels.forEach(function (name) { store.delete(name); });
     }, function (err) {
       if (err) {
+        // A store that failed to write may refuse every later write: the next try opens it anew.
+        if (self.db) {
+          try { self.db.close(); } catch (e) { /* closed already */ }
+          self.db = null;
+        }
+        if (typeof console !== 'undefined') console.warn('mirako store: ' + (err.name || '') + ' ' + (err.message || err));
         self.failed = true;
         self.say('Webbläsaren kunde inte spara ' + puts.concat(dels.map(function (n) { return { name: n }; }))
           .map(function (p) { return p.name; }).join(', ') + ' (är lagringen full?). ' +
