@@ -803,6 +803,41 @@ async function tests(browserName) {
     }
   });
 
+  await check('a folder an earlier build kept whole is taken in and stored file by file', async () => {
+    const context = await browser.createBrowserContext();
+    const setup = await context.newPage();
+    await setup.goto(origin + '/pictures/list.txt');
+    const saved = fs.readFileSync(path.join(PICTURES, 'HAVET.SCR'));
+    await setup.evaluate((bytes) => new Promise((resolve, reject) => {
+      const r = indexedDB.open('/mirako', 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      r.onsuccess = () => {
+        const t = r.result.transaction('FILE_DATA', 'readwrite');
+        const store = t.objectStore('FILE_DATA');
+        store.put({ timestamp: new Date(), mode: 16877 }, '/mirako');
+        store.put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, '/mirako/OLD.SCR');
+        t.oncomplete = () => { r.result.close(); resolve(); };
+        t.onerror = () => reject(t.error);
+      };
+    }), Array.from(saved));
+    await setup.close();
+    const { page } = await openPage(browser, origin, null, { context });
+    await synced(page);
+    await page.reload();
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    assert((await fileOf(page, 'OLD.SCR')).equals(saved), 'OLD.SCR not taken in');
+    const stored = await page.evaluate(() => new Promise((resolve) => {
+      const r = indexedDB.open('mirako');
+      r.onsuccess = () => {
+        const q = r.result.transaction('folder').objectStore('folder').get('OLD.SCR');
+        q.onsuccess = () => resolve(!!q.result);
+      };
+    }));
+    assert(stored, 'OLD.SCR is not a record of its own');
+    await context.close();
+  });
+
   // Tab A open; tab B adds a picture and saves; then A saves and adds one of its own. A new tab
   // sees both pictures and the puzzle saved last. Once with B still open, once with it closed.
   for (const closeB of [false, true]) {
@@ -900,9 +935,7 @@ function toBmp(w, h, rgba) {
 
 // ---- figures: start time (median of 5 cold loads) and a 12-megapixel photo converted
 async function figures() {
-  const args = ['--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  const browser = await launch('chromium');
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
@@ -925,6 +958,59 @@ async function figures() {
     await context.close();
   }
   console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
+
+  // The second visit with no network: the page and its program from the service worker's cache.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function () {
+        if (!window.mirakoFirstShown) window.mirakoFirstShown = performance.now();
+        return put.apply(this, arguments);
+      };
+    });
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, { polling: 50, timeout: 20000 });
+    server.offline = true;
+    await page.setOfflineMode(true);
+    const offline = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.reload();
+      await page.waitForFunction(() => window.mirakoFirstShown, { polling: 5 });
+      offline.push(await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now())))));
+    }
+    server.offline = false;
+    await context.close();
+    console.log('second visit offline, start to visible title, 5 reloads (ms): ' + offline.map(Math.round).join(' ') +
+                ', median ' + Math.round(median(offline)));
+  }
+
+  // A tap to the changed canvas on a phone at 800 pieces (the page's own marks): of 120 taps,
+  // the 60 that swap (a first selection changes nothing the touch did not already show).
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(phoneViewport(393, 851));
+    await page.goto(origin + '/index.html?clock=' + CLOCK);
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    await replay(page, parseScript('key ENTER\nkey F2\nkey ENTER\nkey F3\ntype 4\nkey ENTER\n'));
+    let idle = await idleCount(page);
+    await page.evaluate(() => performance.clearMeasures('mirako-tap'));
+    for (let i = 0; i < 120; ++i) {
+      // Cells 20 x 14 pixels: taps on cells across the board, a selection then a swap.
+      const [x, y] = await pageXY(page, 10 + 20 * ((i * 7) % 32), 7 + 14 * ((i * 5) % 24));
+      await page.touchscreen.tap(x, y);
+      await settle(page, idle);
+      idle = await idleCount(page);
+    }
+    const taps = await page.evaluate(() => performance.getEntriesByName('mirako-tap').map((m) => m.duration));
+    await context.close();
+    console.log('tap to changed canvas at 800 pieces, ' + taps.length + ' taps (ms): median ' + median(taps).toFixed(1) +
+                ', slowest ' + Math.max.apply(null, taps).toFixed(1));
+  }
   // As the player meets it: the file button clicked, a photo picked a moment later, and the time
   // from the pick to the picture in the folder (decoding, converting, storing). Each in a fresh page.
   const times = [], direct = [];

@@ -269,6 +269,7 @@ var mirakoHost = {
       if (touch || !e.changedTouches.length) return;
       canvas.focus();
       var t = e.changedTouches[0];
+      self.tapAt = undefined;  // the last tap changed nothing on the canvas
       touch = { id: t.identifier, x: t.clientX, y: t.clientY, moved: false, long: false };
       var p = at(t);
       if (p) self.push([3, p[0], p[1]]);
@@ -541,17 +542,64 @@ var MirakoStore = {
         var r = all[name];
         if (/^[^./][^/]*$/.test(name) && r && r.data instanceof Uint8Array) self.take(name, r.data, r.ver);
       });
-      if (typeof BroadcastChannel !== 'undefined') {
-        self.channel = new BroadcastChannel('mirako-folder');
-        self.channel.onmessage = function (e) {
-          var m = e.data || {};
-          var names = [].concat((m.put || []).map(function (p) { return p[0]; }), m.del || [])
-            .filter(function (n) { return typeof n === 'string'; });
-          if (names.length) self.refresh(names);
-        };
-      }
-      done(null);
+      if (Object.keys(all).length) return self.listen(done);
+      self.earlier(function () { self.listen(done); });
     });
+  },
+
+  // A folder the page's earlier builds kept (the whole folder in one database named after its
+  // path) is taken in once, into the folder, to be stored file by file. It is left as it was.
+  earlier: function (done) {
+    var finished = false;
+    var finish = function () {
+      if (!finished) done();
+      finished = true;
+    };
+    setTimeout(finish, this.timeoutMs);
+    if (!indexedDB.databases) return finish();
+    indexedDB.databases().then(function (list) {
+      if (!list.some(function (d) { return d.name === MirakoFolder; })) return finish();
+      var request = indexedDB.open(MirakoFolder);
+      request.onerror = finish;
+      request.onsuccess = function () {
+        var db = request.result;
+        try {
+          var req = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+          req.onerror = function () { db.close(); finish(); };
+          req.onsuccess = function () {
+            var c = req.result;
+            if (!c) {
+              db.close();
+              return finish();
+            }
+            var name = String(c.key).slice(MirakoFolder.length + 1), v = c.value;
+            if (!finished && String(c.key).indexOf(MirakoFolder + '/') === 0 && /^[^./][^/]*$/.test(name) &&
+                v && v.contents && FS.isFile(v.mode) && !MirakoStore.node(name)) {
+              FS.writeFile(MirakoFolder + '/' + name, new Uint8Array(v.contents));
+            }
+            c.continue();
+          };
+        } catch (e) {
+          db.close();
+          finish();
+        }
+      };
+    }, finish);
+  },
+
+  // The other tabs' word of the files they stored.
+  listen: function (done) {
+    var self = this;
+    if (typeof BroadcastChannel !== 'undefined') {
+      this.channel = new BroadcastChannel('mirako-folder');
+      this.channel.onmessage = function (e) {
+        var m = e.data || {};
+        var names = [].concat((m.put || []).map(function (p) { return p[0]; }), m.del || [])
+          .filter(function (n) { return typeof n === 'string'; });
+        if (names.length) self.refresh(names);
+      };
+    }
+    done(null);
   },
 };
 
@@ -596,7 +644,10 @@ function MirakoOpenFolder() {
     if (err) {
       MirakoStore.say('Webbläsaren kan inte spara spelets mapp: inget sparas till nästa besök.', true);
     }
-    if (FS.readdir(MirakoFolder).some(function (n) { return /\.(PCX|SCR)$/i.test(n); })) return ready();
+    if (FS.readdir(MirakoFolder).some(function (n) { return /\.(PCX|SCR)$/i.test(n); })) {
+      if (mirakoHost.dirty) mirakoHost.sync();  // a folder taken in from an earlier build
+      return ready();
+    }
     var base = Module.mirakoPictures || 'pictures/';
     fetch(base + 'list.txt').then(function (r) { return r.ok ? r.text() : ''; }).then(function (list) {
       var names = list.split('\n').map(function (s) { return s.trim(); }).filter(function (s) {
