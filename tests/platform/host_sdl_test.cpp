@@ -4,9 +4,11 @@
 // 4:3, keys as DOS codes, the mouse mapped to page pixels, the speaker, closing the window.
 #ifdef MIRAKO_HAVE_SDL_HOST
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -400,6 +402,36 @@ TEST_F(SdlWindow, SpeakerStreamRunsOnlyWhileATonePlays) {
   host.WaitEvents();
   EXPECT_FALSE(host.AudioOpen());
   DrainKeys();
+}
+
+// Without a sound device the audio library's own complaints stay off standard error: the player
+// reads one line of ours, once, however many tones the game plays.
+TEST(SdlSpeaker, NoSoundDeviceGivesOneLineOnce) {
+  ScopedTempDir dir;
+  std::string file = (dir.Path() / "stderr.txt").string();
+  SetEnv("SDL_AUDIODRIVER", "alsa");
+  SetEnv("AUDIODEV", "mirako-no-such-device");
+  std::fflush(stderr);
+  int saved = dup(2);
+  ASSERT_GE(saved, 0);
+  ASSERT_NE(std::freopen(file.c_str(), "w", stderr), nullptr);
+  {
+    SdlHost host;
+    for (int i = 0; i < 3; ++i) {
+      host.Tone(1000);
+      host.Tone(0);
+    }
+    EXPECT_FALSE(host.AudioOpen());
+  }
+  std::fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
+  UnsetEnv("AUDIODEV");
+  UseDummyDrivers();
+  std::string text = ReadFileBytes(file);
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;
+  EXPECT_EQ(text.rfind("mirako: no sound device", 0), 0u) << text;
+  EXPECT_EQ(text.find("ALSA lib"), std::string::npos) << text;
 }
 
 // Tone changes fall on their exact samples whatever the device's buffer size.

@@ -36,6 +36,14 @@ void SetEnv(const char* name, const char* value) {
 #endif
 }
 
+void UnsetEnv(const char* name) {
+#ifdef _WIN32
+  _putenv_s(name, "");  // an empty value removes the variable there
+#else
+  unsetenv(name);
+#endif
+}
+
 bool MakeFifo(const char* name) {
 #ifdef _WIN32
   (void)name;

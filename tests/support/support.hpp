@@ -30,6 +30,7 @@ std::filesystem::path Utf8Path(const std::string& utf8);
 
 // Sets an environment variable for this process.
 void SetEnv(const char* name, const char* value);
+void UnsetEnv(const char* name);
 // A FIFO of that name in the current directory; false where the system has none.
 bool MakeFifo(const char* name);
 

@@ -645,10 +645,6 @@ void SdlHost::Tone(uint32_t hz) {
     // Opened at the first tone and closed again when the program idles in silence, so an idle
     // game has no audio thread running.
     if (hz == 0 || audio_failed_) return;
-    if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-      audio_failed_ = true;
-      return;
-    }
     SDL_AudioSpec want{}, have{};
     want.freq = AudioRate;
     want.format = AUDIO_S16SYS;
@@ -657,9 +653,17 @@ void SdlHost::Tone(uint32_t hz) {
     want.callback = AudioCallback;
     want.userdata = this;
     speaker_.Reset();
-    audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    // Without a sound device the audio libraries write lines of their own; the player gets one
+    // line of ours instead, once, and the game goes on silent.
+    int saved = MuteStderr();
+    if (SDL_WasInit(SDL_INIT_AUDIO) || SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) {
+      audio_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
+    }
+    RestoreStderr(saved);
     if (!audio_) {
       audio_failed_ = true;
+      std::fprintf(stderr, "mirako: no sound device (%s); playing without sound.\n",
+                   SDL_GetError());
       return;
     }
     audio_rate_ = have.freq > 0 ? have.freq : AudioRate;

@@ -144,3 +144,8 @@ void FillSquareWave(int16_t* out, int n, uint32_t step, uint32_t& phase);
 // The line for a player whose folder has no pictures: where the bundled ones are installed, and
 // the launcher that starts the game in a folder with them.
 std::string NoPicturesHint(const std::string& pictures_dir);
+
+// Standard error shut off (returns what RestoreStderr takes back) around a call whose library
+// writes lines of its own there.
+int MuteStderr();
+void RestoreStderr(int saved);
