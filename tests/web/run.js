@@ -626,38 +626,42 @@ async function tests(browserName) {
       await context.close();
     });
 
-    await check('phone and tablet layouts: canvas at 4:3 as large as fits, strip and picture button shown, no scroll bar', async () => {
-      const { context, page } = await openPage(browser, origin, null, { viewport: phoneViewport(360, 640) });
-      const bad = [];
-      for (const [a, b] of Phones) {
-        for (const [w, h] of [[a, b], [b, a]]) {
-          await page.setViewport(phoneViewport(w, h));
-          await sleep(100);
-          const l = await layoutOf(page);
-          await page.screenshot({ path: path.join(WORK, 'layout-' + w + 'x' + h + '.png') });
-          const c = l.canvas, where = w + 'x' + h + ': ';
-          if (!inside(c, l)) bad.push(where + 'canvas ' + JSON.stringify(c));
-          if (!inside(l.strip, l)) bad.push(where + 'strip ' + JSON.stringify(l.strip));
-          if (!inside(l.add, l)) bad.push(where + 'picture button ' + JSON.stringify(l.add));
-          if (l.scrollW > l.vw || l.scrollH > l.vh) bad.push(where + 'scrolls ' + l.scrollW + 'x' + l.scrollH);
-          if (Math.abs(c.width / c.height - 4 / 3) > 0.01) bad.push(where + 'canvas ' + c.width + 'x' + c.height);
-          // As large as fits: it fills its space one way.
-          if (Math.abs(c.width - l.stage.width) > 1 && Math.abs(c.height - l.stage.height) > 1) {
-            bad.push(where + 'canvas ' + c.width + 'x' + c.height + ' in ' + l.stage.width + 'x' + l.stage.height);
-          }
-          if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
-          // Solved: said under the canvas, and nothing moves.
-          await page.evaluate(() => Module.mirakoHost.solved(1));
-          const s = await layoutOf(page);
-          await page.evaluate(() => Module.mirakoHost.solved(0));
-          if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
-              s.scrollH > s.vh) bad.push(where + 'the solved line moves the page');
-        }
-      }
-      assert(bad.length === 0, bad.join('; '));
-      await context.close();
-    });
   }
+
+  // In Firefox the same sizes without touch, the strip shown by its button as a desktop player would.
+  await check('phone and tablet layouts: canvas at 4:3 as large as fits, strip and picture button shown, no scroll bar', async () => {
+    const viewport = (w, h) => (chromium ? phoneViewport(w, h) : { width: w, height: h });
+    const { context, page } = await openPage(browser, origin, null, { viewport: viewport(360, 640) });
+    if (!chromium) await page.click('#keystoggle');
+    const bad = [];
+    for (const [a, b] of Phones) {
+      for (const [w, h] of [[a, b], [b, a]]) {
+        await page.setViewport(viewport(w, h));
+        await sleep(100);
+        const l = await layoutOf(page);
+        await page.screenshot({ path: path.join(WORK, 'layout-' + w + 'x' + h + '.png') });
+        const c = l.canvas, where = w + 'x' + h + ': ';
+        if (!inside(c, l)) bad.push(where + 'canvas ' + JSON.stringify(c));
+        if (!inside(l.strip, l)) bad.push(where + 'strip ' + JSON.stringify(l.strip));
+        if (!inside(l.add, l)) bad.push(where + 'picture button ' + JSON.stringify(l.add));
+        if (l.scrollW > l.vw || l.scrollH > l.vh) bad.push(where + 'scrolls ' + l.scrollW + 'x' + l.scrollH);
+        if (Math.abs(c.width / c.height - 4 / 3) > 0.01) bad.push(where + 'canvas ' + c.width + 'x' + c.height);
+        // As large as fits: it fills its space one way.
+        if (Math.abs(c.width - l.stage.width) > 1 && Math.abs(c.height - l.stage.height) > 1) {
+          bad.push(where + 'canvas ' + c.width + 'x' + c.height + ' in ' + l.stage.width + 'x' + l.stage.height);
+        }
+        if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
+        // Solved: said under the canvas, and nothing moves.
+        await page.evaluate(() => Module.mirakoHost.solved(1));
+        const s = await layoutOf(page);
+        await page.evaluate(() => Module.mirakoHost.solved(0));
+        if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
+            s.scrollH > s.vh) bad.push(where + 'the solved line moves the page');
+      }
+    }
+    assert(bad.length === 0, bad.join('; '));
+    await context.close();
+    });
 
   await check('after level menu item 7 the closing lines replace the canvas, nothing moves, and "Spela igen" starts again', async () => {
     const dir = freshFolder('native-menus-close');

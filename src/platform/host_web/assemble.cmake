@@ -45,7 +45,7 @@ foreach(p ${pictures})
 endforeach()
 file(READ ${src}/sw.js worker)
 string(REPLACE "@MIRAKO_BUILD@" "${build}" worker "${worker}")
-string(REPLACE "@MIRAKO_FILES@" "${files}" worker "${worker}")
+string(REPLACE "'@MIRAKO_FILES@'" "${files}" worker "${worker}")
 file(WRITE ${OUT}/sw.js "${worker}")
 file(WRITE ${OUT}/build.txt "${build}\n")
 

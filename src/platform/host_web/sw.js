@@ -6,7 +6,7 @@
 // and it names its program's files by its build, so one page never runs two builds' files.
 'use strict';
 var CACHE = 'mirako-@MIRAKO_BUILD@';
-var FILES = [@MIRAKO_FILES@];
+var FILES = ['@MIRAKO_FILES@'];
 var NETWORK_MS = 4000;  // a network that does not answer by then counts as none
 
 self.addEventListener('install', function (e) {
