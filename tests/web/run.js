@@ -602,10 +602,16 @@ async function tests(browserName) {
     await context.close();
   });
 
-  // Touch is driven through Chromium's device emulation; Firefox's driver has none to give.
-  if (chromium) {
+  // A phone: Chromium's device emulation; Firefox has none, but its driver gives touches, so
+  // there the phone's viewport without emulation and the strip shown by its button.
+  {
     await check('a phone: taps, a long press and the key strip alone play, save, load and solve as the snaps show', async () => {
-      const { context, page, errors } = await openPage(browser, origin, null, { viewport: phoneViewport(393, 851) });
+      const { context, page, errors } = await openPage(browser, origin, null,
+        { viewport: chromium ? phoneViewport(393, 851) : { width: 393, height: 851 } });
+      if (!chromium) {
+        await page.click('#keystoggle');
+        await page.evaluate(() => { window.mirakoMouse = 0; });
+      }
       const strip = await layoutOf(page);
       assert(inside(strip.strip, strip), 'the key strip is not shown on a phone');
       const steps = phoneSteps(fs.readFileSync(path.join(JOURNEYS, 'phone.txt'), 'utf8'));
