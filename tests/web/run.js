@@ -325,6 +325,7 @@ async function replayPhone(page, steps) {
     const h = Module.mirakoHost, push = h.push;
     h.push = function (e) {
       if (e[0] === 3) window.mirakoLastMove = [e[1], e[2]];
+      if (e[0] === 4) window.mirakoButtons = (window.mirakoButtons || 0) + 1;
       return push.call(h, e);
     };
   });
@@ -624,6 +625,17 @@ async function tests(browserName) {
         return { snap: shot.snap, n: d.n, first: d.first };
       }));
       await assertFanfare(page, dir);
+      // A finger that slides moves the pointer and presses nothing.
+      const buttons = await page.evaluate(() => window.mirakoButtons);
+      const [sx, sy] = await pageXY(page, 100, 100);
+      await page.touchscreen.touchStart(sx, sy);
+      await page.touchscreen.touchMove(sx + 40, sy + 30);
+      await page.touchscreen.touchMove(sx + 80, sy + 60);
+      await page.touchscreen.touchEnd();
+      await sleep(600);
+      assert(await page.evaluate(() => window.mirakoButtons) === buttons, 'a slide pressed a button');
+      const moved = await page.evaluate(() => window.mirakoLastMove);
+      assert(moved[0] > 110 && moved[1] > 110, 'the pointer did not follow the finger: ' + moved);
       await synced(page);
       assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))),
         'MIRAKO.SAV differs from the native one');
