@@ -31,7 +31,8 @@ function serve() {
                   '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     if (server.offline) { req.socket.destroy(); return; }
-    const url = decodeURIComponent(req.url.split('?')[0]);
+    // The page also under a sub-path, as a host may publish it.
+    const url = decodeURIComponent(req.url.split('?')[0]).replace(/^\/games\/mirako(?=\/)/, '');
     const file = url.startsWith('/files/') ? path.join(WORK, 'files', path.basename(url))
                                            : path.join(server.root, path.normalize(url === '/' ? '/index.html' : url));
     fs.readFile(file, (err, data) => {
@@ -857,6 +858,18 @@ async function tests(browserName) {
       };
     }));
     assert(stored, 'OLD.SCR is not a record of its own');
+    await context.close();
+  });
+
+  await check('from a sub-path the page plays, and its worker takes the sub-path only', async () => {
+    const dir = freshFolder('native-sub');
+    runNative(dir, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin + '/games/mirako');
+    assertSame(await replay(page, parseScript('snap title.png\nkey ENTER\nsnap bar.png\n'), dir));
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+    const scope = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).scope);
+    assert(scope === origin + '/games/mirako/', 'scope ' + scope);
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
     await context.close();
   });
 
