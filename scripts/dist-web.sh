@@ -44,7 +44,7 @@ find "$stage/$name" -exec touch -h -d '2026-01-01 00:00:00 UTC' {} +
 rm -f "$dist/$name.zip"
 (cd "$stage" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -X -q -9 "$dist/$name.zip" -@)
 # What a host needs, and the licence, must be in it.
-listed=$(unzip -Z1 "$dist/$name.zip")
+listed=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$dist/$name.zip")
 for f in index.html mirako.js mirako.wasm sw.js manifest.webmanifest icon-192.png icon-512.png \
     pictures/list.txt LICENSE README.txt; do
   grep -qx "$name/$f" <<<"$listed" || { echo "dist-web: $f is missing from $name.zip" >&2; exit 1; }
