@@ -523,9 +523,11 @@ var MirakoStore = {
       }, function () {});
   },
 
-  // Everything the store holds, into the folder; done() also when there is no store.
+  // Everything the store holds, into the folder; done() also when there is no store. The other
+  // tabs are heard from before the store is read, so no file stored meanwhile is missed.
   load: function (done) {
     var self = this;
+    this.listen();
     this.transact('readonly', function (store) {
       var all = {};
       var req = store.openCursor();
@@ -537,13 +539,22 @@ var MirakoStore = {
       };
       return all;
     }, function (err, all) {
-      if (err) return done(err);
+      if (err) {
+        self.heard = null;
+        return done(err);
+      }
       Object.keys(all).forEach(function (name) {
         var r = all[name];
         if (/^[^./][^/]*$/.test(name) && r && r.data instanceof Uint8Array) self.take(name, r.data, r.ver);
       });
-      if (Object.keys(all).length) return self.listen(done);
-      self.earlier(function () { self.listen(done); });
+      var loaded = function () {
+        var heard = self.heard;
+        self.heard = null;
+        if (heard.length) self.refresh(heard);
+        done(null);
+      };
+      if (Object.keys(all).length) return loaded();
+      self.earlier(loaded);
     });
   },
 
@@ -587,19 +598,20 @@ var MirakoStore = {
     }, finish);
   },
 
-  // The other tabs' word of the files they stored.
-  listen: function (done) {
+  // The other tabs' word of the files they stored, kept in heard until the store has been read.
+  listen: function () {
     var self = this;
-    if (typeof BroadcastChannel !== 'undefined') {
-      this.channel = new BroadcastChannel('mirako-folder');
-      this.channel.onmessage = function (e) {
-        var m = e.data || {};
-        var names = [].concat((m.put || []).map(function (p) { return p[0]; }), m.del || [])
-          .filter(function (n) { return typeof n === 'string'; });
-        if (names.length) self.refresh(names);
-      };
-    }
-    done(null);
+    this.heard = [];
+    if (typeof BroadcastChannel === 'undefined') return;
+    this.channel = new BroadcastChannel('mirako-folder');
+    this.channel.onmessage = function (e) {
+      var m = e.data || {};
+      var names = [].concat((m.put || []).map(function (p) { return p[0]; }), m.del || [])
+        .filter(function (n) { return typeof n === 'string'; });
+      if (!names.length) return;
+      if (self.heard) self.heard = self.heard.concat(names).slice(-1000);
+      else self.refresh(names);
+    };
   },
 };
 
