@@ -116,7 +116,7 @@ var mirakoHost = {
   present: function (ptr) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * 350 * 4);
     this.context.putImageData(new ImageData(bytes, 640, 350), 0, 0);
-    this.presents++;
+    if (++this.presents === 1 && this.onShown) this.onShown();
     if (this.tapAt !== undefined) {
       // From the finger's touch to the changed canvas, for the page's performance timeline.
       if (performance.measure) performance.measure('mirako-tap', { start: this.tapAt, end: performance.now() });
