@@ -1042,9 +1042,11 @@ async function figures() {
       idle = await idleCount(page);
     }
     const taps = await page.evaluate(() => performance.getEntriesByName('mirako-tap').map((m) => m.duration));
+    const own = await page.evaluate(() => performance.getEntriesByName('mirako-tap-page').map((m) => m.duration));
     await context.close();
     console.log('tap to changed canvas at 800 pieces, ' + taps.length + ' taps (ms): median ' + median(taps).toFixed(1) +
-                ', slowest ' + Math.max.apply(null, taps).toFixed(1));
+                ', slowest ' + Math.max.apply(null, taps).toFixed(1) + '; from the page\'s handler: median ' +
+                median(own).toFixed(1) + ', slowest ' + Math.max.apply(null, own).toFixed(1));
   }
   // As the player meets it: the file button clicked, a photo picked a moment later, and the time
   // from the pick to the picture in the folder (decoding, converting, storing). Each in a fresh page.

@@ -118,8 +118,13 @@ var mirakoHost = {
     this.context.putImageData(new ImageData(bytes, 640, 350), 0, 0);
     if (++this.presents === 1 && this.onShown) this.onShown();
     if (this.tapAt !== undefined) {
-      // From the finger's touch to the changed canvas, for the page's performance timeline.
-      if (performance.measure) performance.measure('mirako-tap', { start: this.tapAt, end: performance.now() });
+      // From the finger's lift to the changed canvas, for the page's performance timeline: from
+      // the event's own time, and from when the page had it (the rest is the browser's).
+      var now = performance.now();
+      if (performance.measure) {
+        performance.measure('mirako-tap', { start: this.tapAt[0], end: now });
+        performance.measure('mirako-tap-page', { start: this.tapAt[1], end: now });
+      }
       this.tapAt = undefined;
     }
   },
@@ -297,7 +302,7 @@ var mirakoHost = {
       clearTimeout(touch.timer);
       var tap = e.type === 'touchend' && !touch.moved && !touch.long;
       if (tap) {
-        self.tapAt = e.timeStamp;  // for the tap-to-present figure
+        self.tapAt = [e.timeStamp, performance.now()];  // for the tap-to-present figure
         self.startAudio();
         self.push([4, 1]);
         self.push([4, 0]);
