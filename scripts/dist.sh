@@ -94,6 +94,9 @@ lintian --fail-on error "$deb" || { echo "dist: lintian reports errors" >&2; exi
 echo "== Windows zip and installer"
 scripts/dist-windows.sh "$dist"
 
+echo "== web zip"
+scripts/dist-web.sh "$dist"
+
 echo "== dist/"
 ls -l "$dist"
 
