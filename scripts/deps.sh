@@ -28,8 +28,9 @@ pkgs=(
   xvfb xauth
   xdotool x11-utils
   emscripten nodejs chromium firefox-esr python3
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix wine wine64 nasm nsis libz-mingw-w64-dev
   dpkg-dev debhelper devscripts lintian appstream python3-debian debootstrap zip
+  librsvg2-bin hyperfine
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
 command -v npm >/dev/null || pkgs+=(npm)

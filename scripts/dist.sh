@@ -2,8 +2,8 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Release packages into dist/: the source tarball, the Debian package (built the Debian way, from
-# a copy of the tarball with packaging/debian put in place), the Windows and web zips where
-# their scripts exist, and SHA256SUMS of them all; then scripts/check-dist.sh tries each.
+# a copy of the tarball with packaging/debian put in place), the Windows zip and installer, the
+# web zip, and SHA256SUMS of them all; then scripts/check-dist.sh tries each.
 # The version is the one in the top CMakeLists.txt's project() line.
 #   MIRAKO_MAINTAINER="Name <address>"  the package's maintainer (default: the last commit's author)
 set -euo pipefail
@@ -56,35 +56,11 @@ lintian --pedantic --info --display-experimental --fail-on error,warning "$dist/
 lintian --pedantic --show-overrides --tags-from-file <(sed -n 's/^mirako: \([a-z0-9-]*\).*/\1/p' \
   packaging/debian/mirako.lintian-overrides) "$dist/$deb" | grep '^O:' || true
 
-echo "== Windows"
-if [ -x scripts/dist-windows.sh ]; then
-  scripts/dist-windows.sh "$dist"
-else
-  # The zip alone, until the Windows release has a script of its own.
-  win_build=build-windows
-  sdl2=$(scripts/windows-sdl2.sh)
-  cmake -S . -B "$win_build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-    -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-    -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
-  cmake --build "$win_build" -j "$jobs" --target mirako mirako-script
-  zipdir=$stage/mirako-$version-windows-x64
-  mkdir -p "$zipdir"
-  for exe in mirako mirako-script; do
-    x86_64-w64-mingw32-strip --strip-unneeded -o "$zipdir/$exe.exe" "$win_build/$exe.exe"
-  done
-  cp "$sdl2/bin/SDL2.dll" "$sdl2/LICENSE-SDL2.txt" pictures/*.PCX pictures/*.SCR \
-    pictures/SOURCES.md "$zipdir/"
-  sed "s/@MIRAKO_VERSION@/$version/g" packaging/README-windows.txt | sed 's/$/\r/' >"$zipdir/README.txt"
-  man -l -Tutf8 man/mirako-script.1 2>/dev/null | col -bx | sed 's/$/\r/' >"$zipdir/mirako-script.txt" ||
-    cp man/mirako-script.1 "$zipdir/mirako-script.txt"
-  zip="$dist/mirako-$version-windows-x64.zip"
-  (cd "$stage" && TZ=UTC find "mirako-$version-windows-x64" -exec touch -d @"$when" {} + &&
-    zip -qrX9 "$zip" "mirako-$version-windows-x64")
-fi
-if [ -x scripts/dist-web.sh ]; then
-  echo "== the web page"
-  scripts/dist-web.sh "$dist"
-fi
+echo "== Windows: the zip and the installer"
+scripts/dist-windows.sh "$dist"
+
+echo "== the web zip"
+scripts/dist-web.sh "$dist"
 
 (cd "$dist" && find . -maxdepth 1 -type f ! -name SHA256SUMS -printf '%P\n' | LC_ALL=C sort |
   xargs sha256sum >SHA256SUMS)

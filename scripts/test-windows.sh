@@ -5,7 +5,10 @@
 # (SDL2 from scripts/windows-sdl2.sh), runs each test program once under wine, plays the
 # journeys in tests/windows through mirako-script.exe and the native mirako-script and compares
 # every snapshot and MIRAKO.SAV byte for byte, and starts mirako.exe under Xvfb, where it must
-# show the title and end through the level menu's quit item with status 0.
+# show the title and end through the level menu's quit item with status 0. mirako-convert.exe
+# must write the native tool's bytes, and photos given to mirako.exe must go in as the native game
+# puts them. Then it makes the zip and the installer (scripts/dist-windows.sh) and tries the
+# installer in a fresh wine prefix.
 #   scripts/test-windows.sh [NATIVE_BUILD_DIR]   (default build/, made by scripts/test.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -14,11 +17,8 @@ jobs=$(nproc)
 native=${1:-build}
 out=build-windows
 
+scripts/windows-build.sh "$out" >/dev/null
 sdl2=$(scripts/windows-sdl2.sh)
-cmake -S . -B "$out" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" -DMIRAKO_BENCH=OFF \
-  -DCMAKE_PREFIX_PATH="$sdl2" -DSDL2_DIR="$sdl2/lib/cmake/SDL2" >/dev/null
-cmake --build "$out" -j "$jobs"
 
 # One wine prefix per machine, beside the SDL2 cache; no Mono or Gecko prompts.
 export WINEPREFIX=${MIRAKO_WINEPREFIX:-$(dirname "$sdl2")/wineprefix}
@@ -28,6 +28,12 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 echo "== headless test programs under wine (one run each)"
 ctest --test-dir "$out" --output-on-failure -j "$jobs"
+
+echo "== mirako-script.exe by names outside the ANSI code page"
+tests/windows/check-wide-names.sh "$out/mirako-script.exe"
+
+echo "== mirako-convert.exe against the native tool: the same files and the same lines"
+tests/windows/check-convert.sh "$native/tools/convert/mirako-convert" "$out/tools/convert/mirako-convert.exe"
 
 echo "== journeys: Windows and native give the same snapshots and MIRAKO.SAV"
 work=$(mktemp -d)
@@ -52,3 +58,17 @@ echo "$count files alike: $(cd "$work/native" && ls | tr '\n' ' ')"
 echo "== mirako.exe in a window under Xvfb"
 wineserver -w  # the window needs a server started on the virtual display
 scripts/windows-window-check.sh "$out/mirako.exe"
+
+echo "== photos given to mirako.exe go into its folder as the native game puts them"
+wineserver -w
+tests/windows/check-photos.sh "$native" "$out"
+
+echo "== the zip in a folder it may not write to plays in the per-user folder"
+wineserver -w
+tests/windows/check-readonly-zip.sh "$out"
+
+echo "== the installer in a fresh wine prefix: install, play in the per-user folder, uninstall"
+wineserver -w
+made=$(scripts/dist-windows.sh "$out/dist")
+tests/windows/check-installer.sh "$(grep -- '-setup\.exe$' <<<"$made")"
+ls -l "$out"/dist/*

@@ -14,7 +14,9 @@ version=$(dpkg-query -W -f='${source:Version}' libsdl2-dev 2>/dev/null || true)
 [ -n "$version" ] || version=$(apt-cache showsrc libsdl2 | sed -n 's/^Version: //p' | head -1)
 [ -n "$version" ] || { echo "windows-sdl2: no libsdl2 source version found" >&2; exit 1; }
 key=$(cat "$0" "$toolchain" | sha256sum | cut -c1-10)
-if [ -w /var/cache ] || [ -w /var/cache/mirako ]; then
+if [ -n "${MIRAKO_CACHE:-}" ]; then
+  cache=$MIRAKO_CACHE  # another cache, for a cold timing that leaves the machine's own alone
+elif [ -w /var/cache ] || [ -w /var/cache/mirako ]; then
   cache=/var/cache/mirako
 else
   cache=${XDG_CACHE_HOME:-$HOME/.cache}/mirako

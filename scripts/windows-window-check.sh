@@ -6,6 +6,10 @@
 # end it with status 0, the closing line and a MIRAKO.SAV. Prints the time from the start to
 # the first frame on the screen.
 #   scripts/windows-window-check.sh path/to/mirako.exe   (WINEPREFIX as the caller set it)
+# A portable copy is put beside the bundled pictures and plays there. With MIRAKO_PLAY_FOLDER
+# (a path on this side) the program is an installed one: it is started where it is, from another
+# folder, and must play in that folder. MIRAKO_ARGS (one a line) go to the program, and with
+# MIRAKO_LOG its output is kept in that file.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,15 +19,25 @@ fi
 export WINEDEBUG=${WINEDEBUG:--all}
 work=$(mktemp -d)
 pid=
-trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
-cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$work/"
-cd "$work"
+trap '[ -n "$pid" ] && kill "$pid" 2>/dev/null; [ -z "${MIRAKO_LOG:-}" ] || cat "$work"/out.txt "$work"/err.txt >"$MIRAKO_LOG" 2>/dev/null; rm -rf "$work"' EXIT
+if [ -n "${MIRAKO_PLAY_FOLDER:-}" ]; then
+  cd "$work"
+  play=$MIRAKO_PLAY_FOLDER
+else
+  # A portable copy plays in its own folder: the program goes in beside the pictures.
+  cp "$top"/pictures/*.PCX "$top"/pictures/*.SCR "$exe" "$(dirname "$exe")/SDL2.dll" "$work/"
+  cd "$work"
+  exe=$work/$(basename "$exe")
+  play=$work
+fi
 
 # The first frame: some pixel of the screen is no longer black.
 lit() { [ "$(import -window root -colorspace gray -format '%[max]' info: 2>/dev/null)" != 0 ]; }
 
 start=$(date +%s%N)
-wine "$exe" >out.txt 2>err.txt &
+args=()
+[ -z "${MIRAKO_ARGS:-}" ] || mapfile -t args <<<"$MIRAKO_ARGS"
+wine "$exe" "${args[@]}" >out.txt 2>err.txt &
 pid=$!
 shown=
 for _ in $(seq 1 300); do
@@ -64,5 +78,5 @@ done
 [ -n "$status" ] || { echo "mirako.exe did not end through the quit item" >&2; exit 1; }
 [ "$status" -eq 0 ] || { echo "mirako.exe ended with status $status" >&2; cat err.txt >&2; exit 1; }
 grep -q 'Tack f' out.txt || { echo "no closing line: $(cat out.txt)" >&2; exit 1; }
-[ -s MIRAKO.SAV ] || { echo "the game saved no MIRAKO.SAV" >&2; exit 1; }
-echo "title shown ($colours colours), played, saved ($(wc -l <MIRAKO.SAV) lines), quit through F3 7: status 0"
+[ -s "$play/MIRAKO.SAV" ] || { echo "the game saved no MIRAKO.SAV in $play" >&2; exit 1; }
+echo "title shown ($colours colours), played, saved ($(wc -l <"$play/MIRAKO.SAV") lines) in $play, quit through F3 7: status 0"

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "photos/utf8_path.hpp"
 #include "pictures/picture_files.hpp"
 #include "platform/ega.hpp"
 
@@ -772,7 +773,7 @@ std::vector<uint8_t> EncodeEgaImage(const EgaImage& image, ConvertFormat format)
 }
 
 std::string DefaultOutputName(const std::string& inputPath, ConvertFormat format) {
-  std::string stem = std::filesystem::path(inputPath).stem().string();
+  std::string stem = Utf8Name(Utf8Path(inputPath).stem());
   std::string name;
   for (unsigned char c : stem) {
     if (name.size() == 8) break;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // BMP, read here with strict checks: the Windows and OS/2 headers, 1, 4 and 8 bits through a
-// palette, 16 and 32 bits through bit masks, and 24 bits; row by row, each row read where it
-// lies. Compressed (RLE, JPEG or PNG inside) files are refused.
+// palette (8 and 4 also run-length coded), 16 and 32 bits through bit masks, and 24 bits; row by
+// row, each row read where it lies. JPEG or PNG inside a BMP is refused.
 #include <cstring>
 #include <vector>
 
@@ -65,9 +65,13 @@ std::string DecodeBmp(FILE* f, RowTarget& target) {
   if (std::string why = CheckSize(width, height); !why.empty()) return why;
   if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32)
     return "cannot decode the BMP: " + std::to_string(bits) + " bits a pixel";
-  // 0: plain; 3: bit masks (16 and 32 bits only).
-  if (compression != 0 && !(compression == 3 && (bits == 16 || bits == 32)))
-    return "cannot decode the BMP: compressed files are not read";
+  // 0: plain; 1 and 2: run lengths of 8 and 4 bits, stored bottom-up; 3: bit masks (16 and 32
+  // bits only). JPEG and PNG inside a BMP are refused.
+  bool rle = compression == 1 || compression == 2;
+  if (rle && (topDown || bits != (compression == 1 ? 8 : 4)))
+    return "cannot decode the BMP: a run-length file of the wrong kind";
+  if (compression != 0 && !rle && !(compression == 3 && (bits == 16 || bits == 32)))
+    return "cannot decode the BMP: compressed files of this kind are not read";
 
   int64_t masksAt = 14 + infoSize;
   Field r, g, b, a;
@@ -109,6 +113,59 @@ std::string DecodeBmp(FILE* f, RowTarget& target) {
       palette[i * 3 + 1] = raw[i * entrySize + 1];
       palette[i * 3 + 2] = raw[i * entrySize];
     }
+  }
+
+  if (rle) {
+    // Decoded whole, as the runs may skip about; what they never reach keeps colour 0.
+    std::vector<uint8_t> frame(static_cast<size_t>(width) * height, 0);
+    if (!SeekPhotoFile(f, dataOffset)) return kCutShort;
+    const bool four = compression == 2;
+    int64_t x = 0, row = 0;  // row counted from the bottom, as stored
+    auto put = [&](int index) {
+      if (x < width && row < height)
+        frame[static_cast<size_t>(height - 1 - row) * width + x] = static_cast<uint8_t>(index);
+      ++x;
+    };
+    // Every pass takes at least two bytes of the file, so the file's end ends the loop.
+    while (row < height) {
+      int count = std::fgetc(f), value = std::fgetc(f);
+      if (count == EOF || value == EOF) return kCutShort;
+      if (count > 0) {
+        for (int i = 0; i < count; ++i) put(!four ? value : (i & 1) ? value & 15 : value >> 4);
+      } else if (value == 0) {
+        x = 0;
+        ++row;
+      } else if (value == 1) {
+        break;
+      } else if (value == 2) {
+        int dx = std::fgetc(f), dy = std::fgetc(f);
+        if (dx == EOF || dy == EOF) return kCutShort;
+        x += dx;
+        row += dy;
+      } else {
+        int bytes = four ? (value + 1) / 2 : value;
+        for (int i = 0; i < bytes; ++i) {
+          int b = std::fgetc(f);
+          if (b == EOF) return kCutShort;
+          if (!four) {
+            put(b);
+          } else {
+            put(b >> 4);
+            if (2 * i + 1 < value) put(b & 15);
+          }
+        }
+        if ((bytes & 1) && std::fgetc(f) == EOF) return kCutShort;  // runs end on a word
+      }
+    }
+    std::vector<uint8_t> rgb(static_cast<size_t>(width) * 3);
+    target.Start(static_cast<int>(width), static_cast<int>(height));
+    for (int y = target.FirstRow(); y <= target.LastRow(); ++y) {
+      for (int64_t i = 0; i < width; ++i)
+        std::memcpy(&rgb[static_cast<size_t>(i) * 3],
+                    &palette[frame[static_cast<size_t>(y) * width + i] * 3], 3);
+      target.Row(y, rgb.data());
+    }
+    return {};
   }
 
   const size_t stride = static_cast<size_t>((width * bits + 31) / 32) * 4;

@@ -29,6 +29,8 @@ struct JpegState {
   bool CutShort = false;
   bool TooManyScans = false;
   int Orientation = 0;  // 0 until an EXIF block has been read
+  // Here rather than in the marker reader, which a longjmp may leave.
+  std::vector<uint8_t> Segment;
 };
 
 [[noreturn]] void JpegFail(j_common_ptr cinfo) {
@@ -111,7 +113,8 @@ boolean ReadApp1(j_decompress_ptr cinfo) {
   length -= 2;
   auto* state = reinterpret_cast<JpegState*>(cinfo->err);
   if (length > 6 && state->Orientation == 0) {
-    std::vector<uint8_t> data(static_cast<size_t>(length));
+    std::vector<uint8_t>& data = state->Segment;
+    data.resize(static_cast<size_t>(length));
     for (uint8_t& b : data) b = static_cast<uint8_t>(NextByte(cinfo));
     if (std::memcmp(data.data(), "Exif\0\0", 6) == 0)
       state->Orientation = ExifOrientation(data.data() + 6, data.size() - 6);

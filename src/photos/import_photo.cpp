@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "photos/load_image.hpp"
+#include "photos/utf8_path.hpp"
 
 namespace fs = std::filesystem;
 
@@ -13,14 +14,14 @@ namespace {
 
 bool Exists(const std::string& path) {
   std::error_code ec;
-  return fs::symlink_status(path, ec).type() != fs::file_type::not_found && !ec;
+  return fs::symlink_status(Utf8Path(path), ec).type() != fs::file_type::not_found && !ec;
 }
 
 // Something other than a regular file under that name (a device, a FIFO, a folder, a link):
 // replacing it could reach beyond the picture folder or destroy what was not a picture.
 bool OtherThanRegularFile(const std::string& path) {
   std::error_code ec;
-  fs::file_type type = fs::symlink_status(path, ec).type();
+  fs::file_type type = fs::symlink_status(Utf8Path(path), ec).type();
   return !ec && type != fs::file_type::not_found && type != fs::file_type::regular;
 }
 
@@ -34,16 +35,16 @@ std::string Upper(std::string s) {
 // format (the game would list both and open only one). Empty when there is none; otherwise the
 // entry and why.
 std::string SameNameInFolder(const std::string& output, ConvertFormat format) {
-  fs::path target(output);
-  std::string exact = target.filename().string();
+  fs::path target = Utf8Path(output);
+  std::string exact = Utf8Name(target.filename());
   std::string same = Upper(exact);
   std::string twin =
-      Upper(target.stem().string() + (format == ConvertFormat::Pcx ? ".scr" : ".pcx"));
+      Upper(Utf8Name(target.stem()) + (format == ConvertFormat::Pcx ? ".scr" : ".pcx"));
   fs::path dir = target.has_parent_path() ? target.parent_path() : ".";
   std::error_code ec;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    std::string name = it->path().filename().string();
-    std::string shown = target.has_parent_path() ? (dir / name).string() : name;
+    std::string name = Utf8Name(it->path().filename());
+    std::string shown = target.has_parent_path() ? Utf8Name(dir / Utf8Path(name)) : name;
     if (name != exact && Upper(name) == same)
       return shown + " has the same name in another case; the game would list only one";
     if (Upper(name) == twin)
@@ -98,7 +99,7 @@ std::string ConvertPhotoFile(const std::string& input, const std::string& output
 PhotoImport ImportPhoto(const std::string& photo, const std::string& folder, bool freeName) {
   const ConvertOptions options;
   std::string name = DefaultOutputName(photo, options.Format);
-  auto inFolder = [&](const std::string& n) { return (fs::path(folder) / n).string(); };
+  auto inFolder = [&](const std::string& n) { return Utf8Name(Utf8Path(folder) / Utf8Path(n)); };
   PhotoImport result;
   if (!freeName) {
     result.Error = ConvertInto(photo, inFolder(name), options, false, false);

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <numbers>
 
 #include "platform/ega.hpp"
 
@@ -18,7 +19,7 @@ constexpr int H = EgaHeight;
 
 double Sinc(double x) {
   if (std::fabs(x) < 1e-9) return 1.0;
-  x *= M_PI;
+  x *= std::numbers::pi;
   return std::sin(x) / x;
 }
 double Lanczos3(double x) { return std::fabs(x) < 3.0 ? Sinc(x) * Sinc(x / 3.0) : 0.0; }

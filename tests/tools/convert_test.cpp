@@ -40,7 +40,7 @@ RunOutcome Convert(const std::vector<std::string>& args) {
 
 uint32_t StandardRgb(int index) { return EgaRgb(StandardEgaPalette[index]); }
 
-// A 24-bit bottom-up BMP: the simplest file SDL2_image reads, written without any library.
+// A 24-bit bottom-up BMP, the simplest kind, written without any library.
 std::string Bmp(int w, int h, const std::function<uint32_t(int, int)>& rgbAt) {
   int stride = (w * 3 + 3) & ~3;
   std::string out(54 + static_cast<size_t>(stride) * h, '\0');
@@ -281,6 +281,47 @@ TEST_F(ConvertTest, ReadsEveryPromisedFormat) {
     }
     EXPECT_LE(worstPeer, c.Lossless ? 0 : 8);
   }
+}
+
+// Run-length BMPs (8 bits from ImageMagick; 4 bits made by hand, with runs, an absolute stretch,
+// a jump and the end of the picture) decode as ImageMagick decodes them.
+TEST_F(ConvertTest, ReadsRunLengthBmps) {
+  if (!HaveImageMagick()) GTEST_SKIP() << "ImageMagick not installed";
+  WriteFileBytes("in.bmp",
+                 Bmp(96, 40, [](int x, int y) { return StandardRgb(PatternIndex(x, y)); }));
+  int status = -1;
+  RunCommand("convert in.bmp -compress RLE BMP3:rle8.bmp 2>&1", &status);
+  ASSERT_EQ(status, 0);
+  std::string palette;
+  for (int i = 0; i < 16; ++i) {
+    uint32_t c = StandardRgb(i);
+    palette += std::string{static_cast<char>(c), static_cast<char>(c >> 8),
+                           static_cast<char>(c >> 16), '\0'};
+  }
+  const std::string runs(
+      "\x08\x12\0\0\0\x05\x34\x56\x70\0\x03\x88\0\0\0\x02\x02\x01\x02\xF0\0\0\0\x01", 24);
+  auto le32 = [](uint32_t v) {
+    return std::string{static_cast<char>(v), static_cast<char>(v >> 8), static_cast<char>(v >> 16),
+                       static_cast<char>(v >> 24)};
+  };
+  uint32_t offset = 14 + 40 + 64;
+  WriteFileBytes("rle4.bmp", "BM" + le32(offset + 24) + le32(0) + le32(offset) + le32(40) +
+                                 le32(8) + le32(4) + std::string("\x01\0\x04\0", 4) + le32(2) +
+                                 le32(24) + le32(0) + le32(0) + le32(16) + le32(0) + palette +
+                                 runs);
+  for (const char* name : {"rle8.bmp", "rle4.bmp"}) {
+    SCOPED_TRACE(name);
+    RgbImage image;
+    ASSERT_EQ(LoadImageFile(name, image), "");
+    std::string peer = RunCommand(std::string("convert ") + name + " -depth 8 rgb:-", &status);
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(std::string(image.Pixels.begin(), image.Pixels.end()), peer);
+  }
+  // Cut in the middle of its runs: refused.
+  std::string cut = ReadFileBytes("rle4.bmp");
+  WriteFileBytes("cut.bmp", cut.substr(0, cut.size() - 6));
+  RgbImage image;
+  EXPECT_NE(LoadImageFile("cut.bmp", image).find("cut short"), std::string::npos);
 }
 
 // Errors: one line on stderr, a failing status, and nothing left behind in the folder.

@@ -6,6 +6,7 @@
 
 #include "photos/convert_image.hpp"
 #include "photos/import_photo.hpp"
+#include "photos/utf8_path.hpp"
 
 namespace {
 
@@ -108,7 +109,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
 
   // An output name ending in .scr or .pcx chooses the format when --format does not.
   if (!output.empty() && !formatGiven) {
-    std::string ext = Lower(std::filesystem::path(output).extension().string());
+    std::string ext = Lower(Utf8Name(Utf8Path(output).extension()));
     if (ext == ".scr") options.Format = ConvertFormat::Scr;
   }
   if (output.empty()) output = DefaultOutputName(input, options.Format);
@@ -119,7 +120,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
   out << "mirako-convert: wrote " << output
       << (options.Format == ConvertFormat::Pcx ? " (PCX, the standard 16 colours)\n"
                                                : " (SCR, 16 colours chosen for the picture)\n");
-  std::string ext = Lower(std::filesystem::path(output).extension().string());
+  std::string ext = Lower(Utf8Name(Utf8Path(output).extension()));
   if (ext != ".pcx" && ext != ".scr")
     err << "mirako-convert: note: the game lists only names ending in .pcx or .scr (in any "
            "case)\n";

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "convert_tool.hpp"
+#include "platform/arguments.hpp"
 
 int main(int argc, char** argv) {
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // UTF-8 on every system: on Windows from the wide command line.
+  std::vector<std::string> args = ProgramArguments(argc, argv);
   return RunConvert(args, std::cout, std::cerr);
 }

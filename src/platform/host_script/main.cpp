@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // mirako-script [--no-mouse] [--no-display] [--clock HH:MM:SS] [--tones FILE] SCRIPT
+// mirako-script --help | --version
 // Runs the game in the current directory with no window; keyboard, mouse and clock come from
 // SCRIPT. Exit status: 0 the program ended, 3 the script ran out, 2 bad script or option,
 // 4 the program did not become idle, 1 any other failure.
@@ -16,6 +17,7 @@
 #include <thread>
 
 #include "platform/host_script/script_host.hpp"
+#include "platform/arguments.hpp"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -70,13 +72,27 @@ std::string Shown(const std::string& path) {
   return path.size() <= Most ? path : "..." + path.substr(path.size() - Most);
 }
 
+constexpr const char* UsageLine =
+    "usage: mirako-script [--no-mouse] [--no-display] [--clock HH:MM:SS] [--tones FILE] SCRIPT\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "mirako-script: %s\n"
-               "usage: mirako-script [--no-mouse] [--no-display] [--clock HH:MM:SS] "
-               "[--tones FILE] SCRIPT\n",
-               why);
+  std::fprintf(stderr, "mirako-script: %s\n%s", why, UsageLine);
   return 2;
+}
+
+int Help() {
+  std::printf(
+      "%s"
+      "Runs MIRAKO in the current folder with no window: keys, clicks, waits and snapshots\n"
+      "come from SCRIPT, the clock is virtual.\n"
+      "  --no-mouse        run as without a mouse driver\n"
+      "  --no-display      run as on a PC with no EGA or VGA adapter\n"
+      "  --clock HH:MM:SS  the time of day the game sees at start (12:00:00 by default)\n"
+      "  --tones FILE      write each speaker tone (virtual ms, Hz) to FILE\n"
+      "Exit status: 0 the program ended, 3 the script ran out, 2 a bad script or option,\n"
+      "4 the program did not become idle, 1 any other failure.\n",
+      UsageLine);
+  return 0;
 }
 }  // namespace
 
@@ -84,15 +100,22 @@ int main(int argc, char** argv) {
   ScriptOptions options;
   options.EchoOutput = true;
   std::string script_path;
-  for (int i = 1; i < argc; ++i) {
-    std::string a = argv[i];
-    if (a == "--no-mouse") {
+  const std::vector<std::string> args = ProgramArguments(argc, argv);
+  const size_t count = args.size();
+  for (size_t i = 0; i < count; ++i) {
+    const std::string& a = args[i];
+    if (a == "--help" || a == "-h") {
+      return Help();
+    } else if (a == "--version") {
+      std::printf("mirako-script %s\n", MIRAKO_VERSION);
+      return 0;
+    } else if (a == "--no-mouse") {
       options.NoMouse = true;
     } else if (a == "--no-display") {
       options.NoDisplay = true;
     } else if (a == "--clock" || a == "--tones") {
-      if (i + 1 >= argc) return Usage((a + " needs a value").c_str());
-      (a == "--clock" ? options.Clock : options.TonesFile) = argv[++i];
+      if (i + 1 >= count) return Usage((a + " needs a value").c_str());
+      (a == "--clock" ? options.Clock : options.TonesFile) = args[++i];
     } else if (a.size() > 1 && a[0] == '-') {
       return Usage(("unknown option " + a).c_str());
     } else if (script_path.empty()) {

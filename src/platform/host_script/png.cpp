@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/host_script/script_host.hpp"
+#include "platform/host_script/script_os.hpp"
 
 namespace {
 const std::array<uint32_t, 256>& CrcTable() {
@@ -95,7 +96,7 @@ std::string Assemble(int width, int height, uint8_t depth, uint8_t colour_type,
 }
 
 bool WriteFile(const std::string& path, const std::string& data) {
-  std::FILE* f = std::fopen(path.c_str(), "wb");
+  std::FILE* f = OpenFileUtf8(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(data.data(), 1, data.size(), f) == data.size();
   ok = std::fclose(f) == 0 && ok;

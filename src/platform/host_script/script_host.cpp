@@ -2,6 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The script runner: keyboard, mouse and clock come from a script, one step at each idle point.
 #include "platform/host_script/script_host.hpp"
+#include "platform/host_script/script_os.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -398,7 +399,7 @@ ScriptResult RunScriptEntry(const std::function<void()>& entry, const std::strin
   }
   std::FILE* tones = nullptr;
   if (error.empty() && !options.TonesFile.empty()) {
-    tones = std::fopen(options.TonesFile.c_str(), "wb");  // no CR LF on any system
+    tones = OpenFileUtf8(options.TonesFile, "wb");  // no CR LF on any system
     if (!tones) error = "cannot write the tones file " + options.TonesFile;
   }
   if (!error.empty()) {

@@ -1,14 +1,87 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
-// mirako: the game in a window. It takes no arguments and reads no configuration.
+// mirako: the game in a window. It reads no configuration; its arguments are files to put into
+// the play folder before the game starts.
+//   mirako [FILE...] | --help | --version
 #include <cstdio>
 #include <exception>
+#include <string>
+#include <vector>
 
 #include "frame/frame.hpp"
+#include "platform/files.hpp"
+#include "platform/host_sdl/play_folder.hpp"
+#include "platform/host_sdl/put_files.hpp"
 #include "platform/host_sdl/sdl_host.hpp"
 #include "platform/program.hpp"
 
-int main(int, char**) {
+namespace {
+constexpr const char* UsageLine = "usage: mirako [FILE...]\n";
+
+int Help() {
+  std::printf(
+      "%s"
+      "Starts the picture puzzle MIRAKO in a window. It plays in its picture folder: it lists\n"
+      "the PCX and SCR pictures there and keeps the saved puzzle, MIRAKO.SAV, there.\n"
+      "Each FILE is put into the picture folder first: a photo (JPEG, PNG, ...) converted as\n"
+      "mirako-convert does by default, a PCX or SCR picture copied as it is. A name already\n"
+      "taken there gets a free one; no file is replaced.\n"
+      "  --help     this text\n"
+      "  --version  the version\n",
+      UsageLine);
+  return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::vector<std::string> files;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--help" || a == "-h") return Help();
+    if (a == "--version") {
+      std::printf("mirako %s\n", MIRAKO_VERSION);
+      return 0;
+    }
+    if (a == "--") {
+      for (++i; i < argc; ++i) files.emplace_back(argv[i]);
+      break;
+    }
+    if (a.size() > 1 && a[0] == '-') {
+      std::fprintf(stderr, "mirako: unknown option %s\n%s", a.c_str(), UsageLine);
+      return 2;
+    }
+    files.push_back(a);
+  }
+
+  PlayFolder where = ChoosePlayFolder();
+  std::string why = where.Error;
+  if (why.empty() && EnterPlayFolder(where, why) && !where.Bundled.empty()) {
+    SeedResult seeded = SeedPlayFolder(std::filesystem::current_path(), PathFromUtf8(where.Bundled));
+    for (const std::string& p : seeded.Problems) std::fprintf(stderr, "mirako: %s\n", p.c_str());
+  }
+  if (!why.empty()) {
+    std::fprintf(stderr, "mirako: %s\n", why.c_str());
+    return 1;
+  }
+
+  const std::vector<PutLine> lines = PutFilesInPlayFolder(files, GamePhotoConverter());
+  for (const PutLine& line : lines) {
+    std::fprintf(line.Ok ? stdout : stderr, "mirako: %s\n", line.Text.c_str());
+  }
+  std::fflush(stdout);
+  ForgetFolder();
+  // Files dropped on the icon or opened from a file manager: the lines would reach nobody.
+  if (!lines.empty() && !OutputIsSeen()) {
+    std::string text;
+    bool failed = false;
+    for (const PutLine& line : lines) {
+      text += line.Text + "\n";
+      failed = failed || !line.Ok;
+    }
+    SDL_ShowSimpleMessageBox(failed ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION,
+                             "MIRAKO", text.c_str(), nullptr);
+  }
+
   int code = 0;
   {
     SdlHost sdl;

@@ -1,0 +1,14 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The MIRAKO developers
+// On Linux the game plays in the folder it is started in: mirako-launch picks the player's
+// folder and seeds it, and a player may start the game in any folder of pictures.
+#include <sys/stat.h>
+
+#include "platform/host_sdl/play_folder.hpp"
+
+PlayFolder ChoosePlayFolder() { return {}; }
+
+bool OutputIsSeen() {
+  struct stat st;
+  return fstat(1, &st) == 0 && !S_ISSOCK(st.st_mode);
+}

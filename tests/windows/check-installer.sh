@@ -1,0 +1,64 @@
+#!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
+# SPDX-FileCopyrightText: 2026 The MIRAKO developers
+# The installer in a fresh wine prefix, as a player's machine meets it: a silent install puts the
+# game, its Start menu entry and its uninstall entry in place; the entry's program, started under
+# Xvfb, shows the title and plays in the per-user folder, seeded with the bundled pictures, and a
+# save lands there; a silent uninstall leaves nothing of the installer's and keeps that folder.
+#   tests/windows/check-installer.sh path/to/mirako-VERSION-setup.exe
+set -euo pipefail
+top=$(cd "$(dirname "$0")/../.." && pwd)
+setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
+work=$(mktemp -d)
+export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
+fail() { echo "check-installer: $*" >&2; exit 1; }
+
+wineboot -i >/dev/null 2>&1 || true
+wineserver -w
+winvar() { wine cmd /c echo "%$1%" 2>/dev/null | tr -d '\r'; }
+unix() { winepath -u "$1" 2>/dev/null; }
+local_app=$(unix "$(winvar LOCALAPPDATA)")
+start_menu=$(unix "$(winvar APPDATA)\\Microsoft\\Windows\\Start Menu\\Programs")
+key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\MIRAKO'
+inst=$local_app/Programs/MIRAKO
+play=$local_app/MIRAKO
+
+wine "$setup" /S
+wineserver -w
+bundled=$(cd "$top/pictures" && ls *.PCX *.SCR | sort)
+for f in mirako.exe mirako-script.exe SDL2.dll uninstall.exe installed.txt README.txt LICENSE.txt \
+  LICENSE-SDL2.txt; do
+  [ -f "$inst/$f" ] || fail "$f not installed in $inst"
+done
+[ "$(cd "$inst/pictures" && ls | sort)" = "$bundled" ] || fail "the bundled pictures are not all installed"
+[ -f "$start_menu/MIRAKO.lnk" ] || fail "no Start menu entry in $start_menu"
+# The entry names the installed program and its icon.
+strings -el "$start_menu/MIRAKO.lnk" | grep -qi 'Programs\\MIRAKO\\mirako.exe' ||
+  strings "$start_menu/MIRAKO.lnk" | grep -qi 'Programs\\MIRAKO\\mirako.exe' ||
+  fail "the Start menu entry does not start the installed mirako.exe"
+wine reg query "$key" /v UninstallString 2>/dev/null | grep -qi 'uninstall.exe' ||
+  fail "no uninstall entry under $key"
+[ ! -e "$play" ] || fail "the installer made the player's folder itself"
+echo "check-installer: installed into $inst, with the Start menu entry and the uninstall entry"
+
+# The player's folder is made and seeded at the first start, and the save lands there. The
+# window needs a server started on the virtual display: the one of the queries above must end.
+wineserver -w
+MIRAKO_PLAY_FOLDER=$play "$top/scripts/windows-window-check.sh" "$inst/mirako.exe"
+wineserver -w
+[ "$(cd "$play" && ls *.PCX *.SCR | sort)" = "$bundled" ] || fail "the per-user folder was not seeded"
+[ ! -e "$inst/MIRAKO.SAV" ] || fail "the installed game saved beside itself"
+echo mine >"$play/OWN.PCX"
+
+wine "$inst/uninstall.exe" /S
+wineserver -w
+# The uninstaller runs from a copy of itself: wait until the folder is gone.
+for _ in $(seq 50); do [ -e "$inst" ] || break; sleep 0.2; done
+[ ! -e "$inst" ] || fail "left in $inst: $(cd "$inst" && find . | tr '\n' ' ')"
+[ ! -e "$start_menu/MIRAKO.lnk" ] || fail "the Start menu entry was left"
+! wine reg query "$key" >/dev/null 2>&1 || fail "the uninstall entry was left"
+[ -s "$play/MIRAKO.SAV" ] && [ -f "$play/OWN.PCX" ] || fail "the player's folder lost files"
+[ "$(cd "$play" && ls *.PCX *.SCR | grep -vx OWN.PCX | sort)" = "$bundled" ] ||
+  fail "the player's folder lost pictures"
+echo "check-installer: silent uninstall left nothing of the installer's and kept $play"
