@@ -146,6 +146,11 @@ in_chroot sh -c 'cd /tmp && SDL_AUDIODRIVER=dummy mirako' >"$work/game.txt" 2>&1
   { cat "$work/game.txt"; fail "mirako did not start in the chroot"; }
 grep -q grafikkort "$work/game.txt" || { cat "$work/game.txt"; fail "mirako in the chroot did not refuse"; }
 echo "mirako without a display: $(head -1 "$work/game.txt")"
+for p in mirako mirako-launch mirako-script mirako-convert; do
+  v=$(in_chroot "$p" --version 2>&1) || fail "$p --version: $v"
+  [ "$v" = "$p $version" ] || fail "$p --version says \"$v\", not $version"
+done
+echo "--version of every program: $version"
 mkdir -p "$chroot_dir/tmp/photos"
 for ext in bmp gif tiff webp; do
   convert -size 800x600 gradient:navy-orange -fill yellow -draw 'circle 400,300 400,150' \
