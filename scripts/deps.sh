@@ -25,6 +25,7 @@ pkgs=(
   emscripten nodejs chromium firefox-esr python3
   g++-mingw-w64-x86-64-posix wine wine64 dpkg-dev
   lintian appstream zip
+  librsvg2-bin hyperfine
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.
 command -v npm >/dev/null || pkgs+=(npm)

@@ -113,6 +113,9 @@ rm -f "$zip"
 (cd "$stage" && TZ=UTC find "mirako-$version-windows-x64" -exec touch -d @"$(git -C "$top" log -1 --format=%ct 2>/dev/null || date +%s)" {} + &&
   zip -qrX9 "$zip" "mirako-$version-windows-x64")
 
+echo "== web zip"
+scripts/dist-web.sh "$dist"
+
 echo "== dist/"
 ls -l "$dist"
 

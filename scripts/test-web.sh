@@ -15,7 +15,7 @@ if [ "${1:-}" = --figures ]; then
 fi
 native=$(cd "${1:-build}" && pwd)
 scripts/build-web.sh "$top/build-web" >/dev/null
-cat build-web/web/size.txt | awk '{printf "web page: %.1f KiB gzip-compressed (.js %d + .wasm %d bytes)\n", $3 / 1024, $1, $2}'
+awk '{printf "web page, what every visit needs: %.1f KiB gzip-compressed (.js %d + .wasm %d + index.html %d + manifest %d + sw.js %d bytes)\n", $6 / 1024, $1, $2, $3, $4, $5}' build-web/web/size.txt
 
 # puppeteer-core, installed once per machine for each lockfile, outside the tree; it drives the
 # system's browsers and downloads none.
@@ -57,13 +57,15 @@ export NODE_PATH=$modules/node_modules
 if [ "$mode" = figures ]; then
   node tests/web/run.js figures
   # A long replayed journey (a 280-piece puzzle solved by keys): mirako-script natively and
-  # compiled to wasm under node, one core each, side by side.
+  # compiled to wasm under node, side by side on one core of those this process may use.
+  command -v hyperfine >/dev/null || { echo "hyperfine is missing: run scripts/deps.sh as root" >&2; exit 127; }
+  cpu=$(python3 -c 'import os; print(min(os.sched_getaffinity(0)))')
   play=$work/long
   mkdir "$play"
   cp pictures/*.PCX pictures/*.SCR "$play/"
   (cd "$play" && hyperfine -N -w 2 -r 10 --prepare 'rm -f MIRAKO.SAV' \
-    -n native "taskset -c 0 $native/mirako-script $work/journeys/long.txt" \
-    -n wasm "taskset -c 0 node --no-experimental-fetch $top/build-web/src/platform/host_web/mirako-script-node.js $work/journeys/long.txt")
+    -n native "taskset -c $cpu $native/mirako-script $work/journeys/long.txt" \
+    -n wasm "taskset -c $cpu node --no-experimental-fetch $top/build-web/src/platform/host_web/mirako-script-node.js $work/journeys/long.txt")
   exit 0
 fi
 # The runner under node reads a script no further than the native one: an endless file is refused.

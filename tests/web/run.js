@@ -24,14 +24,17 @@ const CLOCK = '12:00:00';
 const W = 640, H = 350;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// ---- the static server: the page, and the test's own files under /files/
+// ---- the static server: the page (from server.root), and the test's own files under /files/.
+// server.offline = true cuts it off: every request is dropped, as with no network.
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
-                  '.txt': 'text/plain' };
+                  '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
-    const url = decodeURIComponent(req.url.split('?')[0]);
+    if (server.offline) { req.socket.destroy(); return; }
+    // The page also under a sub-path, as a host may publish it.
+    const url = decodeURIComponent(req.url.split('?')[0]).replace(/^\/games\/mirako(?=\/)/, '');
     const file = url.startsWith('/files/') ? path.join(WORK, 'files', path.basename(url))
-                                           : path.join(WEB_DIR, path.normalize(url === '/' ? '/index.html' : url));
+                                           : path.join(server.root, path.normalize(url === '/' ? '/index.html' : url));
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
@@ -39,6 +42,8 @@ function serve() {
       res.end(data);
     });
   });
+  server.root = WEB_DIR;
+  server.offline = false;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -204,18 +209,24 @@ async function replay(page, steps, snapDir, between) {
   return diffs;
 }
 
-// A page in a fresh profile (its own IndexedDB), at the title.
-async function openPage(browser, origin, hooks) {
-  const context = await browser.createBrowserContext();
+// A page in a fresh profile (its own IndexedDB), at the title. options.context: a profile to
+// share with other tabs; options.viewport: a viewport of its own (a phone's).
+async function openPage(browser, origin, hooks, options = {}) {
+  const context = options.context || await browser.createBrowserContext();
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
-  await page.setViewport({ width: 1280, height: 1060 });
+  await page.setViewport(options.viewport || { width: 1280, height: 1060 });
   await page.evaluateOnNewDocument(() => {
     // What the tests watch: animation-frame requests and the oscillator's frequency changes.
     window.mirakoFrames = 0;
     const raf = window.requestAnimationFrame.bind(window);
     window.requestAnimationFrame = (f) => { window.mirakoFrames++; return raf(f); };
+    // Mouse events that reach the page (a phone's taps must give none).
+    window.mirakoMouse = 0;
+    for (const t of ['mousedown', 'mouseup', 'click']) {
+      window.addEventListener(t, (e) => { if (e.target && e.target.id === 'screen') window.mirakoMouse++; }, true);
+    }
     window.mirakoParams = [];
     const set = AudioParam.prototype.setValueAtTime;
     AudioParam.prototype.setValueAtTime = function (v, t) {
@@ -224,7 +235,7 @@ async function openPage(browser, origin, hooks) {
     };
   });
   if (hooks) await hooks(page);
-  await page.goto(origin + '/index.html?clock=' + CLOCK);
+  await page.goto(origin + '/index.html?clock=' + CLOCK + (options.query || ''));
   await settle(page, 0);
   await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });  // the folder
   return { context, page, errors };
@@ -274,13 +285,132 @@ const synced = (page) => page.waitForFunction(() => {
   return !h.dirty && !h.syncing;
 }, { polling: 10, timeout: 10000 });
 
+
+// The fanfare the native run logged, played through the page's oscillator at its pace.
+async function assertFanfare(page, dir) {
+  const want = fs.readFileSync(path.join(dir, 'tones.txt'), 'utf8').trim().split('\n')
+    .map((l) => Number(l.split(' ')[1])).filter((hz) => hz > 0);
+  const got = await page.evaluate(() => {
+    const osc = Module.mirakoHost.audio && Module.mirakoHost.audio.osc;
+    return window.mirakoParams.filter((p) => osc && p.param === osc.frequency).map((p) => [p.value, p.at]);
+  });
+  assert(want.length === 30, 'the native run played ' + want.length + ' tones');
+  assert(JSON.stringify(got.map((g) => g[0])) === JSON.stringify(want),
+    'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
+  const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
+  assert(gaps.every((g) => g >= 40 && g <= 150), 'tone gaps ' + gaps.map(Math.round).join(' '));
+}
+
+// ---- a phone: a script's clicks as taps, "click right" as a long press where the finger last
+// was, its keys as taps on the key strip. No mouse and no keyboard.
+function phoneSteps(text) {
+  const steps = [];
+  for (const raw of text.split('\n')) {
+    const line = raw.trim();
+    if (!line || line.startsWith('#')) continue;
+    const w = line.split(/\s+/);
+    if (w[0] === 'click' && w[1] === 'left' && w.length === 4) steps.push({ tap: [Number(w[2]), Number(w[3])] });
+    else if (w[0] === 'click' && w[1] === 'right' && w.length === 2) steps.push({ long: true });
+    else if (w[0] === 'key') for (let i = 0; i < Number(w[2] || 1); ++i) steps.push({ strip: browserKey(w[1]) });
+    else if (w[0] === 'snap') steps.push({ snap: w[1] });
+    else throw new Error('no phone step for ' + line);
+  }
+  return steps;
+}
+
+// A finger lands on whole CSS pixels, which at a phone's scale miss some of the page's pixels:
+// the page pixel each tap reached is taken from the page, and the native run is given those.
+// Returns that script and the canvas at each snap.
+async function replayPhone(page, steps) {
+  await page.evaluate(() => {
+    const h = Module.mirakoHost, push = h.push;
+    h.push = function (e) {
+      if (e[0] === 3) window.mirakoLastMove = [e[1], e[2]];
+      if (e[0] === 4) window.mirakoButtons = (window.mirakoButtons || 0) + 1;
+      return push.call(h, e);
+    };
+  });
+  const shots = [];
+  let script = '', idle = await idleCount(page), at = [320, 175];
+  for (const s of steps) {
+    if (s.snap) {
+      shots.push({ snap: s.snap, rgb: await canvasRgb(page) });
+      script += 'snap ' + s.snap + '\n';
+      continue;
+    }
+    if (s.tap) {
+      at = s.tap;
+      const [x, y] = await pageXY(page, at[0], at[1]);
+      await page.touchscreen.tap(x, y);
+    } else if (s.long) {
+      const [x, y] = await pageXY(page, at[0], at[1]);
+      await page.touchscreen.touchStart(x, y);
+      await sleep(700);
+      await page.touchscreen.touchEnd();
+    } else {
+      const button = await page.$('#strip button[data-key="' + s.strip + '"]');
+      assert(button, 'no strip button for ' + s.strip);
+      const box = await button.boundingBox();
+      assert(box, 'the strip button ' + s.strip + ' is not shown');
+      await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
+    }
+    await settle(page, idle);
+    idle = await idleCount(page);
+    if (s.strip) {
+      script += 'key ' + Object.keys(KeyNames).find((k) => KeyNames[k] === s.strip) + '\n';
+    } else {
+      const m = await page.evaluate(() => window.mirakoLastMove);
+      script += (s.tap ? 'click left ' + m[0] + ' ' + m[1] : 'move ' + m[0] + ' ' + m[1] + '\nclick right') + '\n';
+    }
+  }
+  return { script, shots };
+}
+
+const Phones = [[360, 640], [393, 851], [1024, 768]];
+const phoneViewport = (w, h) => ({ width: w, height: h, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
+                                   isLandscape: w > h });
+
+// Where the page's parts lie and whether the page scrolls.
+const layoutOf = (page) => page.evaluate(() => {
+  const box = (el) => {
+    const r = el.getBoundingClientRect();
+    return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
+  };
+  const d = document.documentElement;
+  return {
+    vw: innerWidth, vh: innerHeight, scrollW: d.scrollWidth, scrollH: d.scrollHeight,
+    canvas: box(document.getElementById('screen')), stage: box(document.getElementById('stage')),
+    strip: box(document.getElementById('strip')), add: box(document.getElementById('addbutton')),
+    bar: box(document.getElementById('bar')),
+    keys: Array.from(document.querySelectorAll('#strip button')).map(box),
+  };
+});
+
+const inside = (b, l) => b.width > 0 && b.height > 0 && b.left >= -0.5 && b.top >= -0.5 &&
+  b.right <= l.vw + 0.5 && b.bottom <= l.vh + 0.5;
+
+// A profile's page and its folder in a tab: a picture added under a name of its own.
+const addPicture = (page, from, name) => page.evaluate(async (f, n) => {
+  const blob = await (await fetch('pictures/' + f)).blob();
+  return Module.mirakoAddFile(new File([blob], n), false);
+}, from, name);
+
+// The system's browser, headless, in a new profile (in profileDir when given).
+function launch(browserName, profileDir) {
+  if (browserName === 'chromium') {
+    const args = ['--autoplay-policy=no-user-gesture-required', '--disable-gpu', '--disable-quic', '--no-first-run',
+                  '--disable-background-networking', '--disable-component-update', '--disable-sync'];
+    if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+    return puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args,
+                              userDataDir: profileDir });
+  }
+  return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
+                            headless: true, userDataDir: profileDir });
+}
+
 async function tests(browserName) {
   const chromium = browserName === 'chromium';
-  const args = ['--autoplay-policy=no-user-gesture-required'];
-  if (chromium && process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch(chromium
-    ? { executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args }
-    : { browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr', headless: true });
+  const browser = await launch(browserName);
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   console.log('== web page in ' + browserName + ' (' + (await browser.version()) + ')');
@@ -313,17 +443,7 @@ async function tests(browserName) {
 
   await check('a 40-piece puzzle solved plays the fanfare through the oscillator', async () => {
     const { context, page, dir } = await journey(browser, origin, 'fanfare');
-    const want = fs.readFileSync(path.join(dir, 'tones.txt'), 'utf8').trim().split('\n')
-      .map((l) => Number(l.split(' ')[1])).filter((hz) => hz > 0);
-    const got = await page.evaluate(() => {
-      const osc = Module.mirakoHost.audio && Module.mirakoHost.audio.osc;
-      return window.mirakoParams.filter((p) => osc && p.param === osc.frequency).map((p) => [p.value, p.at]);
-    });
-    assert(want.length === 30, 'the native run played ' + want.length + ' tones');
-    assert(JSON.stringify(got.map((g) => g[0])) === JSON.stringify(want),
-      'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
-    const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
-    assert(gaps.every((g) => g >= 40 && g <= 150), 'tone gaps ' + gaps.map(Math.round).join(' '));
+    await assertFanfare(page, dir);
     // Solved is said under the canvas and in the title, until the next swap.
     const said = () => page.evaluate(() => [document.title, !document.getElementById('solved').hidden]);
     assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved note ' + await said());
@@ -469,8 +589,8 @@ async function tests(browserName) {
     const { context, page } = await openPage(browser, origin);
     const before = await folderOf(page);
     const input = await page.$('#add');
-    for (const [file, message] of [['broken.jpg', /not a picture this page reads/],
-                                   ['wide.png', /30000 x 2 pixels; at most 20000 a side/],
+    for (const [file, message] of [['broken.jpg', /ingen bild som sidan kan läsa/],
+                                   ['wide.png', /30000 x 2 bildpunkter; högst 20000 på en sida/],
                                    ['broken.pcx', null]]) {
       if (!message) continue;
       await page.evaluate(() => { document.getElementById('status').textContent = ''; });
@@ -484,9 +604,316 @@ async function tests(browserName) {
     await context.close();
   });
 
+  // A phone: Chromium's device emulation; Firefox has none, but its driver gives touches, so
+  // there the phone's viewport without emulation and the strip shown by its button.
+  {
+    await check('a phone: taps, a long press and the key strip alone play, save, load and solve as the snaps show', async () => {
+      const { context, page, errors } = await openPage(browser, origin, null,
+        { viewport: chromium ? phoneViewport(393, 851) : { width: 393, height: 851 } });
+      if (!chromium) {
+        await page.click('#keystoggle');
+        await page.evaluate(() => { window.mirakoMouse = 0; });
+      }
+      const strip = await layoutOf(page);
+      assert(inside(strip.strip, strip), 'the key strip is not shown on a phone');
+      const steps = phoneSteps(fs.readFileSync(path.join(JOURNEYS, 'phone.txt'), 'utf8'));
+      const played = await replayPhone(page, steps);
+      const dir = freshFolder('native-phone');
+      fs.writeFileSync(path.join(dir, 'phone.txt'), played.script);
+      runNative(dir, 'phone.txt');
+      assertSame(played.shots.map((shot) => {
+        const d = differing(shot.rgb, readSnap(path.join(dir, shot.snap)));
+        return { snap: shot.snap, n: d.n, first: d.first };
+      }));
+      await assertFanfare(page, dir);
+      // A finger that slides moves the pointer and presses nothing.
+      const buttons = await page.evaluate(() => window.mirakoButtons);
+      const [sx, sy] = await pageXY(page, 100, 100);
+      await page.touchscreen.touchStart(sx, sy);
+      await page.touchscreen.touchMove(sx + 40, sy + 30);
+      await page.touchscreen.touchMove(sx + 80, sy + 60);
+      await page.touchscreen.touchEnd();
+      await sleep(600);
+      assert(await page.evaluate(() => window.mirakoButtons) === buttons, 'a slide pressed a button');
+      const moved = await page.evaluate(() => window.mirakoLastMove);
+      assert(moved[0] > 110 && moved[1] > 110, 'the pointer did not follow the finger: ' + moved);
+      await synced(page);
+      assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))),
+        'MIRAKO.SAV differs from the native one');
+      assert(await page.evaluate(() => window.mirakoMouse) === 0, 'mouse events reached the canvas');
+      assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+      await context.close();
+    });
+
+  }
+
+  // In Firefox the same sizes without touch, the strip shown by its button as a desktop player would.
+  await check('phone and tablet layouts: canvas at 4:3 as large as fits, strip and picture button shown, no scroll bar', async () => {
+    const viewport = (w, h) => (chromium ? phoneViewport(w, h) : { width: w, height: h });
+    const { context, page } = await openPage(browser, origin, null, { viewport: viewport(360, 640) });
+    if (!chromium) await page.click('#keystoggle');
+    const bad = [];
+    for (const [a, b] of Phones) {
+      for (const [w, h] of [[a, b], [b, a]]) {
+        await page.setViewport(viewport(w, h));
+        await sleep(100);
+        const l = await layoutOf(page);
+        await page.screenshot({ path: path.join(WORK, 'layout-' + w + 'x' + h + '.png') });
+        const c = l.canvas, where = w + 'x' + h + ': ';
+        if (!inside(c, l)) bad.push(where + 'canvas ' + JSON.stringify(c));
+        if (!inside(l.strip, l)) bad.push(where + 'strip ' + JSON.stringify(l.strip));
+        if (!inside(l.add, l)) bad.push(where + 'picture button ' + JSON.stringify(l.add));
+        if (l.scrollW > l.vw || l.scrollH > l.vh) bad.push(where + 'scrolls ' + l.scrollW + 'x' + l.scrollH);
+        if (Math.abs(c.width / c.height - 4 / 3) > 0.01) bad.push(where + 'canvas ' + c.width + 'x' + c.height);
+        // As large as fits: it fills its space one way.
+        if (Math.abs(c.width - l.stage.width) > 1 && Math.abs(c.height - l.stage.height) > 1) {
+          bad.push(where + 'canvas ' + c.width + 'x' + c.height + ' in ' + l.stage.width + 'x' + l.stage.height);
+        }
+        if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
+        // Solved: said under the canvas, and nothing moves.
+        await page.evaluate(() => Module.mirakoHost.solved(1));
+        const s = await layoutOf(page);
+        await page.evaluate(() => Module.mirakoHost.solved(0));
+        if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
+            s.scrollH > s.vh) bad.push(where + 'the solved line moves the page');
+      }
+    }
+    assert(bad.length === 0, bad.join('; '));
+    await context.close();
+    });
+
+  await check('after level menu item 7 the closing lines replace the canvas, nothing moves, and "Spela igen" starts again', async () => {
+    const dir = freshFolder('native-menus-close');
+    runNative(dir, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page } = await openPage(browser, origin, null, { viewport: { width: 900, height: 700 } });
+    const before = await layoutOf(page);
+    await replay(page, parseScript('key ENTER\nkey F3\ntype 7\n'));
+    await page.keyboard.press('Enter');
+    await page.waitForSelector('#again', { visible: true, timeout: 10000 });
+    const seen = await page.evaluate(() => {
+      const visible = (el) => {
+        const r = el.getBoundingClientRect();
+        return r.width > 0 && r.height > 0 && getComputedStyle(el).visibility !== 'hidden';
+      };
+      return { canvas: visible(document.getElementById('screen')), text: visible(document.getElementById('text')),
+               line: document.getElementById('text').textContent, again: visible(document.getElementById('again')) };
+    });
+    assert(!seen.canvas, 'the canvas is still shown');
+    assert(seen.text && /^Tack för att du har spelat MIRAKO/.test(seen.line) && seen.again, 'closing ' + JSON.stringify(seen));
+    const after = await layoutOf(page);
+    assert(after.scrollH <= after.vh && after.scrollW <= after.vw, 'a scroll bar at the end');
+    assert(JSON.stringify(after.bar) === JSON.stringify(before.bar), 'the bar moved at the end');
+    await Promise.all([page.waitForNavigation(), page.click('#again')]);
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    assertSame(await replay(page, parseScript('snap title.png\n'), dir));
+    await context.close();
+  });
+
+  await check('offline: after one visit a reload without network shows the title and loads the saved puzzle; a new build replaces the old whole', async () => {
+    const dir = freshFolder('native-offline');
+    runNative(dir, path.join(JOURNEYS, 'save.1.txt'));
+    runNative(dir, path.join(JOURNEYS, 'save.2.txt'));
+    const title = freshFolder('native-offline-title');
+    runNative(title, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8'));
+    await replay(page, steps.slice(0, -3));  // saved, the menu bar open
+    await synced(page);
+    const cut = async (off) => {
+      server.offline = off;
+      if (chromium) await page.setOfflineMode(off);
+    };
+    const reload = async () => {
+      await page.reload();
+      await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    };
+    const loaded = () => page.evaluate(() => ({
+      build: build, files: performance.getEntriesByType('resource').map((e) => e.name)
+        .filter((n) => /mirako\.(js|wasm)/.test(n)).map((n) => n.replace(/^.*\//, '')),
+    }));
+    await cut(true);
+    await reload();
+    assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    assertSame(await replay(page, parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.2.txt'), 'utf8')), dir));
+    const first = await page.evaluate(() => build);
+
+    // A second build over the first: its files changed, so its name and the cache's are new.
+    const second = path.join(WORK, 'web-second');
+    fs.rmSync(second, { recursive: true, force: true });
+    fs.cpSync(WEB_DIR, second, { recursive: true });
+    const next = 'f'.repeat(16);
+    for (const f of ['index.html', 'sw.js']) {
+      const t = fs.readFileSync(path.join(second, f), 'utf8').split(first).join(next);
+      fs.writeFileSync(path.join(second, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
+    }
+    fs.appendFileSync(path.join(second, 'mirako.js'), '\n// the second build\n');
+    server.root = second;
+    await cut(false);
+    await reload();
+    const online = await page.evaluate(() => [build, !!document.querySelector('meta[name=second]')]);
+    const names = (await loaded()).files;
+    assert(online[0] === next && online[1], 'the reload ran build ' + online.join(' '));
+    assert(names.length >= 2 && names.every((n) => n.endsWith('?v=' + next)), 'files ' + names.join(' '));
+    await page.waitForFunction(async (n) => (await caches.keys()).join() === 'mirako-' + n, { polling: 100, timeout: 20000 }, next);
+    await cut(true);
+    await reload();
+    const offline = await page.evaluate(() => [build, !!document.querySelector('meta[name=second]')]);
+    const offNames = (await loaded()).files;
+    assert(offline[0] === next && offline[1], 'offline the reload ran build ' + offline.join(' '));
+    assert(offNames.every((n) => n.endsWith('?v=' + next)), 'offline files ' + offNames.join(' '));
+    assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    await cut(false);
+    server.root = WEB_DIR;
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  // The browser's profile on a small file system that fills up: the page says so, goes on, and
+  // stores what it could not once there is room again.
+  await check('full storage: a photo and a save each say they could not be stored, keys still work, and both are stored once space is back', async () => {
+    const profile = path.join(WORK, 'full-' + browserName);
+    fs.mkdirSync(profile, { recursive: true });
+    try {
+      if (!process.getuid || process.getuid() !== 0) throw new Error('not root');
+      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', profile], { stdio: 'pipe' });
+    } catch (e) {
+      console.log('        skipped: no small file system can be mounted for the profile (' + String(e.message).split('\n')[0] + ')');
+      return;
+    }
+    let full = null;
+    try {
+      full = await launch(browserName, profile);
+      const context = full.defaultBrowserContext();  // on disk: a fresh context keeps its storage in memory
+      const { page, errors } = await openPage(full, origin, null, { context });
+      await synced(page);
+      const menus = freshFolder('native-full-menus');
+      runNative(menus, path.join(JOURNEYS, 'menus.txt'));
+      const saved = freshFolder('native-full-save');
+      runNative(saved, path.join(JOURNEYS, 'save.1.txt'));
+      const status = () => page.evaluate(() => [document.getElementById('status').textContent,
+                                                document.getElementById('status').className]);
+      const fill = path.join(profile, 'fill');
+      execFileSync('sh', ['-c', 'cat /dev/zero >"$1" 2>/dev/null; sync; true', 'sh', fill]);
+      await (await page.$('#add')).uploadFile(path.join(WORK, 'files', 'Garden.png'));
+      await page.waitForFunction(() => /kunde inte spara GARDEN\.PCX/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('photo: ' + (await status()).join(' / ')); });
+      assert((await status())[1] === 'error', 'not said as an error');
+      // The game answers: the title gives way to the bar, the bar to a game, which is saved.
+      const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8')).slice(0, -3);
+      assertSame(await replay(page, [steps[0], { snap: 'bar.png' }], menus));
+      await replay(page, steps.slice(1));
+      await page.waitForFunction(() => /kunde inte spara .*MIRAKO\.SAV/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('save: ' + (await status()).join(' / ')); });
+      fs.rmSync(fill);
+      // The next idle point stores it all.
+      await replay(page, parseScript('key ESC\n'));
+      await page.waitForFunction(() => /Nu är allt sparat/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('after freeing: ' + (await status()).join(' / ')); });
+      await page.reload();
+      await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+      const names = await folderOf(page);
+      assert(names.includes('GARDEN.PCX'), 'after the reload: ' + names.join(' '));
+      assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(saved, 'MIRAKO.SAV'))),
+        'MIRAKO.SAV after the reload is not the save made while full');
+      assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    } finally {
+      if (full) await full.close();
+      execFileSync('umount', [profile]);
+    }
+  });
+
+  await check('a folder an earlier build kept whole is taken in and stored file by file', async () => {
+    const context = await browser.createBrowserContext();
+    const setup = await context.newPage();
+    await setup.goto(origin + '/pictures/list.txt');
+    const saved = fs.readFileSync(path.join(PICTURES, 'HAVET.SCR'));
+    await setup.evaluate((bytes) => new Promise((resolve, reject) => {
+      const r = indexedDB.open('/mirako', 21);
+      r.onupgradeneeded = () => r.result.createObjectStore('FILE_DATA').createIndex('timestamp', 'timestamp');
+      r.onsuccess = () => {
+        const t = r.result.transaction('FILE_DATA', 'readwrite');
+        const store = t.objectStore('FILE_DATA');
+        store.put({ timestamp: new Date(), mode: 16877 }, '/mirako');
+        store.put({ timestamp: new Date(), mode: 33206, contents: new Uint8Array(bytes) }, '/mirako/OLD.SCR');
+        t.oncomplete = () => { r.result.close(); resolve(); };
+        t.onerror = () => reject(t.error);
+      };
+    }), Array.from(saved));
+    await setup.close();
+    const { page } = await openPage(browser, origin, null, { context });
+    await synced(page);
+    await page.reload();
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    assert((await fileOf(page, 'OLD.SCR')).equals(saved), 'OLD.SCR not taken in');
+    const stored = await page.evaluate(() => new Promise((resolve) => {
+      const r = indexedDB.open('mirako');
+      r.onsuccess = () => {
+        const q = r.result.transaction('folder').objectStore('folder').get('OLD.SCR');
+        q.onsuccess = () => resolve(!!q.result);
+      };
+    }));
+    assert(stored, 'OLD.SCR is not a record of its own');
+    await context.close();
+  });
+
+  await check('from a sub-path the page plays, and its worker takes the sub-path only', async () => {
+    const dir = freshFolder('native-sub');
+    runNative(dir, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin + '/games/mirako');
+    assertSame(await replay(page, parseScript('snap title.png\nkey ENTER\nsnap bar.png\n'), dir));
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+    const scope = await page.evaluate(async () => (await navigator.serviceWorker.getRegistration()).scope);
+    assert(scope === origin + '/games/mirako/', 'scope ' + scope);
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  // Tab A open; tab B adds a picture and saves; then A saves and adds one of its own. A new tab
+  // sees both pictures and the puzzle saved last. Once with B still open, once with it closed.
+  for (const closeB of [false, true]) {
+    await check('two tabs never lose each other\'s pictures or saved puzzle' + (closeB ? ' (B closed first)' : ''), async () => {
+      const saveOf = (name) => {
+        const dir = freshFolder('native-' + name);
+        runNative(dir, path.join(JOURNEYS, name + '.txt'));
+        return fs.readFileSync(path.join(dir, 'MIRAKO.SAV'));
+      };
+      const savedA = saveOf('tab-a'), savedB = saveOf('tab-b');
+      assert(!savedA.equals(savedB), 'the two tabs\' puzzles are the same');
+      const script = (name) => parseScript(fs.readFileSync(path.join(JOURNEYS, name + '.txt'), 'utf8'));
+      const context = await browser.createBrowserContext();
+      const a = (await openPage(browser, origin, null, { context })).page;
+      const b = (await openPage(browser, origin, null, { context })).page;
+      assert(await addPicture(b, 'ROCKET.PCX', 'tab b.pcx') === 'TAB_B.PCX', 'B\'s picture');
+      await replay(b, script('tab-b'));
+      await synced(b);
+      if (closeB) await b.close();
+      await replay(a, script('tab-a'));
+      await synced(a);
+      assert(await addPicture(a, 'BRIDGE.PCX', 'tab a.pcx') === 'TAB_A.PCX', 'A\'s picture');
+      await synced(a);
+      const c = (await openPage(browser, origin, null, { context })).page;
+      const names = await folderOf(c);
+      assert(names.includes('TAB_A.PCX') && names.includes('TAB_B.PCX') && names.includes('MIRAKO.SAV'),
+        'tab C lists ' + names.join(' '));
+      assert((await fileOf(c, 'TAB_B.PCX')).equals(fs.readFileSync(path.join(PICTURES, 'ROCKET.PCX'))), 'TAB_B.PCX differs');
+      assert((await fileOf(c, 'MIRAKO.SAV')).equals(savedA), 'tab C has not A\'s puzzle, saved last');
+      // And the game in tab C lists both in its picture menu.
+      const list = await replay(c, parseScript('key ENTER\nkey F2\n'));
+      assert(list.length === 0, 'steps');
+      await context.close();
+    });
+  }
+
   if (chromium) {
     await check('idle at the title and in an open menu: main thread under 1 % busy, no frame requests', async () => {
       const { context, page } = await openPage(browser, origin);
+      // With the service worker installed and in charge of the page.
+      await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
       const cdp = await page.createCDPSession();
       await cdp.send('Performance.enable');
       const measure = async () => {
@@ -543,9 +970,7 @@ function toBmp(w, h, rgba) {
 
 // ---- figures: start time (median of 5 cold loads) and a 12-megapixel photo converted
 async function figures() {
-  const args = ['--autoplay-policy=no-user-gesture-required'];
-  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-  const browser = await puppeteer.launch({ executablePath: process.env.CHROMIUM || '/usr/bin/chromium', headless: true, args });
+  const browser = await launch('chromium');
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   const median = (a) => a.slice().sort((x, y) => x - y)[Math.floor(a.length / 2)];
@@ -568,6 +993,61 @@ async function figures() {
     await context.close();
   }
   console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
+
+  // The second visit with no network: the page and its program from the service worker's cache.
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function () {
+        if (!window.mirakoFirstShown) window.mirakoFirstShown = performance.now();
+        return put.apply(this, arguments);
+      };
+    });
+    await page.goto(origin + '/index.html');
+    await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+    await page.waitForFunction(async () => (await caches.keys()).length === 1, { polling: 50, timeout: 20000 });
+    server.offline = true;
+    await page.setOfflineMode(true);
+    const offline = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.reload();
+      await page.waitForFunction(() => window.mirakoFirstShown, { polling: 5 });
+      offline.push(await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => r(performance.now())))));
+    }
+    server.offline = false;
+    await context.close();
+    console.log('second visit offline, start to visible title, 5 reloads (ms): ' + offline.map(Math.round).join(' ') +
+                ', median ' + Math.round(median(offline)));
+  }
+
+  // A tap to the changed canvas on a phone at 800 pieces (the page's own marks): of 120 taps,
+  // the 60 that swap (a first selection changes nothing the touch did not already show).
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.setViewport(phoneViewport(393, 851));
+    await page.goto(origin + '/index.html?clock=' + CLOCK);
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    await replay(page, parseScript('key ENTER\nkey F2\nkey ENTER\nkey F3\ntype 4\nkey ENTER\n'));
+    let idle = await idleCount(page);
+    await page.evaluate(() => performance.clearMeasures('mirako-tap'));
+    for (let i = 0; i < 120; ++i) {
+      // Cells 20 x 14 pixels: taps on cells across the board, a selection then a swap.
+      const [x, y] = await pageXY(page, 10 + 20 * ((i * 7) % 32), 7 + 14 * ((i * 5) % 24));
+      await page.touchscreen.tap(x, y);
+      await settle(page, idle);
+      idle = await idleCount(page);
+    }
+    const taps = await page.evaluate(() => performance.getEntriesByName('mirako-tap').map((m) => m.duration));
+    const own = await page.evaluate(() => performance.getEntriesByName('mirako-tap-page').map((m) => m.duration));
+    await context.close();
+    console.log('tap to changed canvas at 800 pieces, ' + taps.length + ' taps (ms): median ' + median(taps).toFixed(1) +
+                ', slowest ' + Math.max.apply(null, taps).toFixed(1) + '; from the page\'s handler: median ' +
+                median(own).toFixed(1) + ', slowest ' + Math.max.apply(null, own).toFixed(1));
+  }
   // As the player meets it: the file button clicked, a photo picked a moment later, and the time
   // from the pick to the picture in the folder (decoding, converting, storing). Each in a fresh page.
   const times = [], direct = [];

@@ -26,8 +26,10 @@ void Write(const fs::path& path, const std::string& text) {
 
 std::string Snap(const std::string& name) { return "snap " + name + ".png\n"; }
 
-// Plays deal in a copy of the pictures and returns the keys that solve the board it leaves.
-std::string SolveFrom(const std::string& deal, const fs::path& out, const fs::path& pictures) {
+// Plays deal in a copy of the pictures and returns the keys (or clicks) that solve the board it
+// leaves.
+std::string SolveFrom(const std::string& deal, const fs::path& out, const fs::path& pictures,
+                      bool clicks = false) {
   fs::path work = out / "deal";
   fs::remove_all(work);
   fs::create_directories(work);
@@ -40,7 +42,7 @@ std::string SolveFrom(const std::string& deal, const fs::path& out, const fs::pa
   ScriptOptions options;
   options.Clock = StartClock;
   ScriptResult r = RunScript(deal, options);
-  std::string solve = r.ExitStatus == 3 ? SolveByKeysScript() : "";
+  std::string solve = r.ExitStatus != 3 ? "" : clicks ? SolveByClicksScript() : SolveByKeysScript();
   fs::current_path(here);
   fs::remove_all(work);
   if (solve.empty()) std::fprintf(stderr, "web-journeys: dealing failed: %s\n", r.Error.c_str());
@@ -96,6 +98,26 @@ int main(int argc, char** argv) {
   std::string deal280 = TitleToLevel(3), solve280 = SolveFrom(deal280, out, pictures);
   if (solve40.empty() || solve280.empty()) return 1;
   Write(out / "fanfare.txt", deal40 + solve40 + Snap("solved"));
+
+  // On a phone: taps for clicks, a long press for the right button, the key strip for keys. A
+  // picture and the 40-piece level by taps, the menu bar by a long press and by ESC, the whole
+  // picture by TAB, a save and a load by taps (level menu items 6 and 5), then solved by taps.
+  std::string tapDeal = "click left 320 175\n" + Snap("p-title") + "click left 170 4\n" +
+                        Snap("p-pictures") + "click left 150 41\n" + Snap("p-picked") +
+                        "click left 330 4\n" + Snap("p-levels") + "click left 380 30\n" +
+                        Snap("p-board");
+  std::string tapSolve = SolveFrom(tapDeal, out, pictures, true);
+  if (tapSolve.empty()) return 1;
+  Write(out / "phone.txt", tapDeal + "click right\n" + Snap("p-long") + "key ESC\n" +
+                               Snap("p-play") + "key ESC\n" + Snap("p-esc") + "key ESC\nkey TAB\n" +
+                               Snap("p-whole") + "key ENTER\nkey ESC\nclick left 330 4\n" +
+                               "click left 300 91\n" + Snap("p-saved") + "click left 330 4\n" +
+                               "click left 300 78\n" + Snap("p-loaded") + tapSolve +
+                               Snap("p-solved"));
+
+  // Two tabs each saving a puzzle of their own (the page's folder shared between them).
+  Write(out / "tab-a.txt", TitleToLevel(2) + "key ENTER\nkey PGDN\nkey ENTER\n" + SaveFromPlay);
+  Write(out / "tab-b.txt", TitleToLevel(1) + "key ENTER\nkey RIGHT\nkey ENTER\n" + SaveFromPlay);
   Write(out / "long.txt", deal280 + solve280 + "key ESC\n" + QuitFromMenu);
   return 0;
 }

@@ -1,23 +1,68 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The MIRAKO developers
-# Puts the page together beside the linked mirako.js / mirako.wasm and prints its download size.
-file(COPY ${PAGE} DESTINATION ${OUT})
+# Puts the page together beside the linked mirako.js / mirako.wasm: the page, its manifest and
+# icons, the service worker with the build's file list, the bundled pictures; prints the size of
+# what every visit downloads.
+set(src ${CMAKE_CURRENT_LIST_DIR})
 file(MAKE_DIRECTORY ${OUT}/pictures)
 set(list "")
+set(pictures "")
 foreach(p ${PICTURES})
   file(COPY ${p} DESTINATION ${OUT}/pictures)
   get_filename_component(name ${p} NAME)
   string(APPEND list "${name}\n")
+  list(APPEND pictures pictures/${name})
 endforeach()
 file(WRITE ${OUT}/pictures/list.txt "${list}")
-execute_process(COMMAND sh -c "cat mirako.js | gzip -9 | wc -c; cat mirako.wasm | gzip -9 | wc -c"
-  WORKING_DIRECTORY ${OUT} OUTPUT_VARIABLE sizes OUTPUT_STRIP_TRAILING_WHITESPACE)
-string(REPLACE "\n" ";" sizes "${sizes}")
+
+# The icons, drawn from the project's own SVG.
+foreach(size 192 512)
+  execute_process(COMMAND ${RSVG} -w ${size} -h ${size} -o ${OUT}/icon-${size}.png ${SVG}
+    RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "rsvg-convert could not draw icon-${size}.png")
+  endif()
+endforeach()
+file(COPY ${src}/manifest.webmanifest DESTINATION ${OUT})
+
+# The build: a hash of every file the page is made of.
+set(sums "")
+foreach(f ${src}/index.html ${src}/sw.js ${src}/manifest.webmanifest ${SVG} ${OUT}/mirako.js
+    ${OUT}/mirako.wasm ${PICTURES})
+  file(SHA256 ${f} h)
+  string(APPEND sums "${h}\n")
+endforeach()
+string(SHA256 build "${sums}")
+string(SUBSTRING ${build} 0 16 build)
+
+file(READ ${src}/index.html page)
+string(REPLACE "@MIRAKO_BUILD@" "${build}" page "${page}")
+file(WRITE ${OUT}/index.html "${page}")
+set(files "'./', 'index.html', 'mirako.js?v=${build}', 'mirako.wasm?v=${build}', 'manifest.webmanifest'")
+string(APPEND files ", 'icon-192.png', 'icon-512.png', 'pictures/list.txt'")
+foreach(p ${pictures})
+  string(APPEND files ", '${p}'")
+endforeach()
+file(READ ${src}/sw.js worker)
+string(REPLACE "@MIRAKO_BUILD@" "${build}" worker "${worker}")
+string(REPLACE "'@MIRAKO_FILES@'" "${files}" worker "${worker}")
+file(WRITE ${OUT}/sw.js "${worker}")
+file(WRITE ${OUT}/build.txt "${build}\n")
+
+set(sizes "")
+foreach(f mirako.js mirako.wasm index.html manifest.webmanifest sw.js)
+  execute_process(COMMAND sh -c "gzip -9 <${f} | wc -c" WORKING_DIRECTORY ${OUT}
+    OUTPUT_VARIABLE n OUTPUT_STRIP_TRAILING_WHITESPACE)
+  list(APPEND sizes ${n})
+endforeach()
 list(GET sizes 0 js)
 list(GET sizes 1 wasm)
-math(EXPR total "${js} + ${wasm}")
+list(GET sizes 2 html)
+list(GET sizes 3 manifest)
+list(GET sizes 4 worker)
+math(EXPR total "${js} + ${wasm} + ${html} + ${manifest} + ${worker}")
 math(EXPR tenths "${total} * 10 / 1024")
 math(EXPR whole "${tenths} / 10")
 math(EXPR frac "${tenths} % 10")
-message(STATUS "web page: mirako.js ${js} + mirako.wasm ${wasm} bytes gzip-compressed = ${whole}.${frac} KiB")
-file(WRITE ${OUT}/size.txt "${js} ${wasm} ${total}\n")
+message(STATUS "web page: mirako.js ${js} + mirako.wasm ${wasm} + index.html ${html} + manifest ${manifest} + sw.js ${worker} bytes gzip-compressed = ${whole}.${frac} KiB")
+file(WRITE ${OUT}/size.txt "${js} ${wasm} ${html} ${manifest} ${worker} ${total}\n")

@@ -10,6 +10,8 @@ var MirakoMaxFileBytes = 64 * 1024 * 1024;
 var MirakoMaxPhotoSide = 20000;           // the converter's own limit
 var MirakoMaxPhotoPixels = 50 * 1000 * 1000;  // what a tab can decode and hold twice over
 var MirakoFolder = '/mirako';
+var MirakoLongPressMs = 500;  // a touch held this long without moving is the right button
+var MirakoTouchSlop = 10;     // CSS pixels a finger may wander and still tap
 
 // Keys with a DOS code of their own: [character, scan code] by KeyboardEvent.code. The keypad is
 // the cursor block whatever NumLock says, as in the window.
@@ -40,6 +42,8 @@ var mirakoHost = {
   presents: 0,
   syncs: 0,       // folder writes made durable
   dirty: false,
+  retry: false,   // the last store failed
+  waiters: [],
   syncing: false,
   hz: 0,
   audio: null,
@@ -87,7 +91,7 @@ var mirakoHost = {
     if (this.hz === 0 && this.audio && this.audio.context.state === 'running') {
       this.audio.context.suspend();  // an idle page keeps no audio running
     }
-    if (this.dirty) this.sync();
+    if (this.dirty || this.retry) this.sync();
     if (this.onIdle) this.onIdle();
     return new Promise(function (resolve) { self.wake = resolve; });
   },
@@ -112,7 +116,25 @@ var mirakoHost = {
   present: function (ptr) {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * 350 * 4);
     this.context.putImageData(new ImageData(bytes, 640, 350), 0, 0);
-    this.presents++;
+    if (++this.presents === 1 && this.onShown) this.onShown();
+    if (this.tapAt !== undefined) {
+      // From the finger's lift to the changed canvas, for the page's performance timeline: from
+      // the event's own time, and from when the page had it (the rest is the browser's).
+      var now = performance.now();
+      if (performance.measure) {
+        performance.measure('mirako-tap', { start: this.tapAt[0], end: now });
+        performance.measure('mirako-tap-page', { start: this.tapAt[1], end: now });
+      }
+      this.tapAt = undefined;
+    }
+  },
+
+  // A key of the page's key strip: the record the real key gives (a KeyboardEvent code).
+  pressKey: function (code) {
+    var k = MirakoDosKey({ code: code, key: code });
+    if (!k) return;
+    this.startAudio();
+    this.push([1, k[0], k[1]]);
   },
 
   startAudio: function () {
@@ -169,24 +191,25 @@ var mirakoHost = {
     this.sync(function () { if (self.onEnded) self.onEnded(self.output, code); });
   },
 
-  // Writes the folder to IndexedDB in one transaction, so a reload keeps the old or the new state.
+  // Stores what changed in the folder since the last store, file by file (see MirakoStore).
   sync: function (done) {
     var self = this;
+    if (done) this.waiters.push(done);
     if (this.syncing) {
       this.dirty = true;
-      if (done) this.afterSync = (this.afterSync || []).concat([done]);
       return;
     }
+    var mine = this.waiters;
+    this.waiters = [];
     this.dirty = false;
+    this.retry = false;
     this.syncing = true;
-    FS.syncfs(false, function (err) {
+    MirakoStore.write(function (err) {
       self.syncing = false;
-      if (!err) self.syncs++;
-      var after = self.afterSync || [];
-      self.afterSync = null;
-      if (done) after.push(done);
+      if (err) self.retry = true;  // tried again at the next write or idle point
+      else self.syncs++;
       if (self.dirty) self.sync();
-      after.forEach(function (f) { f(err); });
+      mine.forEach(function (f) { f(err); });
     });
   },
 
@@ -238,47 +261,410 @@ var mirakoHost = {
     canvas.addEventListener('mousedown', function (e) { canvas.focus(); e.preventDefault(); buttons(e); });
     window.addEventListener('mouseup', buttons);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // Touch: a tap is the left button where it lands, the pointer moved there first as a mouse
+    // would be; a long press that stays put is the right button. One finger counts. The touch
+    // events are taken whole, so the page neither scrolls nor zooms and no mouse events follow.
+    var touch = null;
+    var finger = function (list) {
+      for (var i = 0; touch && i < list.length; ++i) if (list[i].identifier === touch.id) return list[i];
+      return null;
+    };
+    canvas.addEventListener('touchstart', function (e) {
+      e.preventDefault();
+      if (touch || !e.changedTouches.length) return;
+      canvas.focus();
+      var t = e.changedTouches[0];
+      self.tapAt = undefined;  // the last tap changed nothing on the canvas
+      touch = { id: t.identifier, x: t.clientX, y: t.clientY, moved: false, long: false };
+      var p = at(t);
+      if (p) self.push([3, p[0], p[1]]);
+      touch.timer = setTimeout(function () {
+        if (!touch || touch.moved) return;
+        touch.long = true;
+        self.startAudio();
+        self.push([4, 2]);
+        self.push([4, 0]);
+      }, MirakoLongPressMs);
+    }, { passive: false });
+    canvas.addEventListener('touchmove', function (e) {
+      e.preventDefault();
+      var t = finger(e.changedTouches);
+      if (!t) return;
+      if (!touch.moved && Math.hypot(t.clientX - touch.x, t.clientY - touch.y) <= MirakoTouchSlop) return;
+      touch.moved = true;  // a slide moves the pointer and is no tap
+      var p = at(t);
+      if (p) self.push([3, p[0], p[1]]);
+    }, { passive: false });
+    var lift = function (e) {
+      e.preventDefault();
+      var t = finger(e.changedTouches);
+      if (!t) return;
+      clearTimeout(touch.timer);
+      var tap = e.type === 'touchend' && !touch.moved && !touch.long;
+      if (tap) {
+        self.tapAt = [e.timeStamp, performance.now()];  // for the tap-to-present figure
+        self.startAudio();
+        self.push([4, 1]);
+        self.push([4, 0]);
+      }
+      touch = null;
+    };
+    canvas.addEventListener('touchend', lift, { passive: false });
+    canvas.addEventListener('touchcancel', lift, { passive: false });
     canvas.addEventListener('blur', function () { self.push([5]); });
     document.addEventListener('visibilitychange', function () {
-      if (document.hidden && self.dirty) self.sync();
+      if (document.hidden && (self.dirty || self.retry)) self.sync();
+      if (!document.hidden) MirakoStore.refresh();
     });
   },
 };
 Module.mirakoHost = mirakoHost;
 
-// Writes to the folder are noticed here and made durable at the program's next idle point.
+// The game's folder is a memory file system the program reads and writes; IndexedDB keeps it,
+// one record per file. Every tab of the page shares that store, so a tab only ever writes the
+// files it changed itself (never a whole copy of its folder, which would delete what another tab
+// added) and tells the other tabs which files it wrote, and they take those in.
+var MirakoStore = {
+  db: null,
+  opening: null,
+  known: {},        // name: { node, writes, ver } as this tab last stored or took it in
+  applying: false,  // the store's own changes to the folder are not the program's writes
+  tab: Math.random().toString(36).slice(2),
+  count: 0,
+  channel: null,
+  failed: false,    // the last store failed: said on the status line until one succeeds
+  asked: false,     // whether lasting storage has been asked for
+  timeoutMs: 10000,
+
+  say: function (text, error) { if (Module.mirakoSay) Module.mirakoSay(text, error); },
+
+  // The database, opened once; null when the browser gives none (then nothing is kept).
+  open: function () {
+    var self = this;
+    if (this.db) return Promise.resolve(this.db);
+    if (this.opening) return this.opening;
+    this.opening = new Promise(function (resolve) {
+      var settle = function (db) {
+        clearTimeout(timer);
+        self.opening = null;
+        if (db) {
+          self.db = db;
+          db.onversionchange = function () { db.close(); self.db = null; };
+          db.onclose = function () { if (self.db === db) self.db = null; };
+        }
+        resolve(db);
+      };
+      var timer = setTimeout(function () { settle(null); }, self.timeoutMs);
+      var request;
+      try {
+        request = indexedDB.open('mirako', 1);
+      } catch (e) {
+        return settle(null);
+      }
+      request.onupgradeneeded = function () { request.result.createObjectStore('folder'); };
+      request.onsuccess = function () { settle(request.result); };
+      request.onerror = function () { settle(null); };
+      request.onblocked = function () { settle(null); };
+    });
+    return this.opening;
+  },
+
+  // Runs one transaction on the folder's store; done(err) once it is complete or has failed (a
+  // browser that never answers counts as failed).
+  transact: function (mode, body, done) {
+    var self = this;
+    this.open().then(function (db) {
+      if (!db) return done(new Error('no database'));
+      var finished = false;
+      var finish = function (err, value) {
+        if (finished) return;
+        finished = true;
+        clearTimeout(timer);
+        done(err, value);
+      };
+      var timer = setTimeout(function () { finish(new Error('the browser did not answer')); }, self.timeoutMs);
+      var t;
+      try {
+        t = db.transaction('folder', mode);
+        var value = body(t.objectStore('folder'));
+        t.oncomplete = function () { finish(null, value); };
+        t.onerror = function () { finish(t.error || new Error('write failed')); };
+        t.onabort = function () { finish(t.error || new Error('write aborted')); };
+      } catch (e) {
+        if (t) try { t.abort(); } catch (x) { /* already over */ }
+        finish(e);
+      }
+    });
+  },
+
+  node: function (name) {
+    try {
+      var n = FS.lookupPath(MirakoFolder + '/' + name).node;
+      return FS.isFile(n.mode) ? n : null;
+    } catch (e) {
+      return null;
+    }
+  },
+
+  // Whether the program changed the file since this tab last stored or took it in.
+  changed: function (name) {
+    var k = this.known[name], n = this.node(name);
+    if (!k) return !!n;
+    return !n || n !== k.node || (n.mirakoWrites | 0) !== k.writes;
+  },
+
+  // Puts a file another tab wrote into the folder. A new node, so a file the program still has
+  // open keeps what it was reading.
+  take: function (name, data, ver) {
+    this.applying = true;
+    try {
+      var tmp = MirakoFolder + '/.mirako-in';
+      FS.writeFile(tmp, data);
+      FS.rename(tmp, MirakoFolder + '/' + name);
+      var n = this.node(name);
+      this.known[name] = { node: n, writes: n.mirakoWrites | 0, ver: ver };
+    } finally {
+      this.applying = false;
+    }
+  },
+
+  drop: function (name) {
+    this.applying = true;
+    try {
+      if (this.node(name)) FS.unlink(MirakoFolder + '/' + name);
+      delete this.known[name];
+    } finally {
+      this.applying = false;
+    }
+  },
+
+  // Stores the files this tab changed: each put or deleted alone, all in one transaction (a
+  // reload keeps the old or the new state of every file).
+  write: function (done) {
+    var self = this, puts = [], dels = [];
+    var here = FS.readdir(MirakoFolder).filter(function (n) { return n !== '.' && n !== '..' && self.node(n); });
+    here.forEach(function (name) {
+      if (name.charAt(0) !== '.' && self.changed(name)) {
+        var n = self.node(name);
+        puts.push({ name: name, node: n, writes: n.mirakoWrites | 0, data: FS.readFile(MirakoFolder + '/' + name),
+                    ver: self.tab + '.' + ++self.count });
+      }
+    });
+    Object.keys(this.known).forEach(function (name) {
+      if (!self.node(name)) dels.push(name);
+    });
+    if (!puts.length && !dels.length) return done(null);
+    this.transact('readwrite', function (store) {
+      puts.forEach(function (p) { store.put({ data: p.data, ver: p.ver }, p.name); });
+      dels.forEach(function (name) { store.delete(name); });
+    }, function (err) {
+      if (err) {
+        // A store that failed to write may refuse every later write: the next try opens it anew.
+        if (self.db) {
+          try { self.db.close(); } catch (e) { /* closed already */ }
+          self.db = null;
+        }
+        if (typeof console !== 'undefined') console.warn('mirako store: ' + (err.name || '') + ' ' + (err.message || err));
+        self.failed = true;
+        self.say('Webbläsaren kunde inte spara ' + puts.concat(dels.map(function (n) { return { name: n }; }))
+          .map(function (p) { return p.name; }).join(', ') + ' (är lagringen full?). ' +
+          'Spelet går vidare; det sparas när det finns plats igen.', true);
+        return done(err);
+      }
+      puts.forEach(function (p) { self.known[p.name] = { node: p.node, writes: p.writes, ver: p.ver }; });
+      dels.forEach(function (name) { delete self.known[name]; });
+      if (self.failed) {
+        self.failed = false;
+        self.say('Nu är allt sparat i webbläsaren.');
+      }
+      if (puts.some(function (p) { return p.name === 'MIRAKO.SAV'; })) self.keep();
+      if (self.channel) {
+        self.channel.postMessage({ put: puts.map(function (p) { return [p.name, p.ver]; }), del: dels });
+      }
+      done(null);
+    });
+  },
+
+  // Takes in what the store holds that differs from what this tab knows, for the names given
+  // (all when none are), leaving alone files the program changed and has not stored yet.
+  refresh: function (names) {
+    var self = this;
+    if (!this.db && !names) return;
+    this.transact('readonly', function (store) {
+      var found = {};
+      var req = store.openCursor();
+      req.onsuccess = function () {
+        var c = req.result;
+        if (!c) return;
+        if (!names || names.indexOf(c.key) >= 0) found[c.key] = c.value;
+        c.continue();
+      };
+      return found;
+    }, function (err, found) {
+      if (err) return;
+      Object.keys(found).forEach(function (name) {
+        var r = found[name], k = self.known[name];
+        if (!/^[^./][^/]*$/.test(name) || !r || !(r.data instanceof Uint8Array)) return;
+        if (self.changed(name) || (k && k.ver === r.ver)) return;
+        self.take(name, r.data, r.ver);
+      });
+      // Gone from the store: another tab deleted it (its own temporary file).
+      (names || Object.keys(self.known)).forEach(function (name) {
+        if (!found[name] && self.known[name] && !self.changed(name)) self.drop(name);
+      });
+    });
+  },
+
+  // At the first save or added picture: the browser is asked to keep the page's storage.
+  keep: function () {
+    var self = this;
+    if (this.asked || !navigator.storage || !navigator.storage.persist) return;
+    this.asked = true;
+    navigator.storage.persisted().then(function (p) { return p || navigator.storage.persist(); })
+      .then(function (kept) {
+        if (!kept && Module.mirakoNote) {
+          Module.mirakoNote('Webbläsaren kan rensa sparade pussel och bilder när utrymmet tar slut.');
+        }
+      }, function () {});
+  },
+
+  // Everything the store holds, into the folder; done() also when there is no store. The other
+  // tabs are heard from before the store is read, so no file stored meanwhile is missed.
+  load: function (done) {
+    var self = this;
+    this.listen();
+    this.transact('readonly', function (store) {
+      var all = {};
+      var req = store.openCursor();
+      req.onsuccess = function () {
+        var c = req.result;
+        if (!c) return;
+        all[c.key] = c.value;
+        c.continue();
+      };
+      return all;
+    }, function (err, all) {
+      if (err) {
+        self.heard = null;
+        return done(err);
+      }
+      Object.keys(all).forEach(function (name) {
+        var r = all[name];
+        if (/^[^./][^/]*$/.test(name) && r && r.data instanceof Uint8Array) self.take(name, r.data, r.ver);
+      });
+      var loaded = function () {
+        var heard = self.heard;
+        self.heard = null;
+        if (heard.length) self.refresh(heard);
+        done(null);
+      };
+      if (Object.keys(all).length) return loaded();
+      self.earlier(loaded);
+    });
+  },
+
+  // A folder the page's earlier builds kept (the whole folder in one database named after its
+  // path) is taken in once, into the folder, to be stored file by file. It is left as it was.
+  earlier: function (done) {
+    var finished = false;
+    var finish = function () {
+      if (!finished) done();
+      finished = true;
+    };
+    setTimeout(finish, this.timeoutMs);
+    if (!indexedDB.databases) return finish();
+    indexedDB.databases().then(function (list) {
+      if (!list.some(function (d) { return d.name === MirakoFolder; })) return finish();
+      var request = indexedDB.open(MirakoFolder);
+      request.onerror = finish;
+      request.onsuccess = function () {
+        var db = request.result;
+        try {
+          var req = db.transaction('FILE_DATA', 'readonly').objectStore('FILE_DATA').openCursor();
+          req.onerror = function () { db.close(); finish(); };
+          req.onsuccess = function () {
+            var c = req.result;
+            if (!c) {
+              db.close();
+              return finish();
+            }
+            var name = String(c.key).slice(MirakoFolder.length + 1), v = c.value;
+            if (!finished && String(c.key).indexOf(MirakoFolder + '/') === 0 && /^[^./][^/]*$/.test(name) &&
+                v && v.contents && FS.isFile(v.mode) && !MirakoStore.node(name)) {
+              FS.writeFile(MirakoFolder + '/' + name, new Uint8Array(v.contents));
+            }
+            c.continue();
+          };
+        } catch (e) {
+          db.close();
+          finish();
+        }
+      };
+    }, finish);
+  },
+
+  // The other tabs' word of the files they stored, kept in heard until the store has been read.
+  listen: function () {
+    var self = this;
+    this.heard = [];
+    if (typeof BroadcastChannel === 'undefined') return;
+    this.channel = new BroadcastChannel('mirako-folder');
+    this.channel.onmessage = function (e) {
+      var m = e.data || {};
+      var names = [].concat((m.put || []).map(function (p) { return p[0]; }), m.del || [])
+        .filter(function (n) { return typeof n === 'string'; });
+      if (!names.length) return;
+      if (self.heard) self.heard = self.heard.concat(names).slice(-1000);
+      else self.refresh(names);
+    };
+  },
+};
+
+// Writes to the folder are noticed here and stored at the program's next idle point. Each write
+// counts on its file, so a file written twice in one millisecond is still seen as changed.
 function MirakoWatchWrites() {
-  ['write', 'rename', 'unlink', 'truncate'].forEach(function (name) {
+  var touched = function (node) {
+    if (MirakoStore.applying) return;
+    if (node) node.mirakoWrites = (node.mirakoWrites | 0) + 1;
+    mirakoHost.dirty = true;
+  };
+  var write = FS.write;
+  FS.write = function (stream) {
+    touched(stream && stream.node);
+    return write.apply(FS, arguments);
+  };
+  var open = FS.open;
+  FS.open = function (path, flags) {
+    var stream = open.apply(FS, arguments);
+    var writing = typeof flags === 'string' ? /[wa+]/.test(flags) : (flags & 3) !== 0 || (flags & 576) !== 0;
+    if (writing) touched(stream && stream.node);
+    return stream;
+  };
+  ['rename', 'unlink', 'truncate', 'ftruncate', 'rmdir'].forEach(function (name) {
     var original = FS[name];
     FS[name] = function () {
-      mirakoHost.dirty = true;
+      touched(null);
       return original.apply(FS, arguments);
     };
   });
 }
 
-// The game's folder: IndexedDB-backed, seeded with the bundled pictures while it holds none (the
-// first visit). The program starts at once (its title needs no file); input is held back until
-// the folder is there.
+// The game's folder, seeded with the bundled pictures while it holds none (the first visit).
+// The program starts at once (its title needs no file); input is held back until the folder is
+// there.
 function MirakoOpenFolder() {
   FS.mkdir(MirakoFolder);
-  var persistent = true;
-  try {
-    FS.mount(IDBFS, {}, MirakoFolder);
-  } catch (e) {
-    persistent = false;
-  }
   FS.chdir(MirakoFolder);
-  var ready = function () {
-    MirakoWatchWrites();
-    mirakoHost.setReady();
-  };
-  FS.syncfs(true, function (err) {
+  MirakoWatchWrites();
+  var ready = function () { mirakoHost.setReady(); };
+  MirakoStore.load(function (err) {
     if (err) {
-      persistent = false;
-      if (Module.mirakoStatus) Module.mirakoStatus('The game folder cannot be kept in this browser: nothing is saved for the next visit.');
+      MirakoStore.say('Webbläsaren kan inte spara spelets mapp: inget sparas till nästa besök.', true);
     }
-    if (FS.readdir(MirakoFolder).some(function (n) { return /\.(PCX|SCR)$/i.test(n); })) return ready();
+    if (FS.readdir(MirakoFolder).some(function (n) { return /\.(PCX|SCR)$/i.test(n); })) {
+      if (mirakoHost.dirty) mirakoHost.sync();  // a folder taken in from an earlier build
+      return ready();
+    }
     var base = Module.mirakoPictures || 'pictures/';
     fetch(base + 'list.txt').then(function (r) { return r.ok ? r.text() : ''; }).then(function (list) {
       var names = list.split('\n').map(function (s) { return s.trim(); }).filter(function (s) {
@@ -293,7 +679,7 @@ function MirakoOpenFolder() {
         }).catch(function () { return null; });
       }));
     }).catch(function () { return null; }).then(function () {
-      if (persistent) FS.syncfs(false, function () {});
+      mirakoHost.sync();
       ready();
     });
   });
@@ -318,18 +704,18 @@ function MirakoDecode(file) {
     img.onload = function () { resolve({ img: img, url: url }); };
     img.onerror = function () {
       URL.revokeObjectURL(url);
-      reject(new Error('not a picture this page reads (PNG, JPEG, WebP, GIF, BMP)'));
+      reject(new Error('ingen bild som sidan kan läsa (PNG, JPEG, WebP, GIF, BMP)'));
     };
     img.src = url;
   }).then(function (d) {
     var w = d.img.naturalWidth, h = d.img.naturalHeight;
     var fail = function (why) { URL.revokeObjectURL(d.url); throw new Error(why); };
-    if (!(w > 0 && h > 0)) fail('the picture has no pixels');
+    if (!(w > 0 && h > 0)) fail('bilden har inga bildpunkter');
     if (w > MirakoMaxPhotoSide || h > MirakoMaxPhotoSide)
-      fail('the picture is ' + w + ' x ' + h + ' pixels; at most ' + MirakoMaxPhotoSide + ' a side is taken');
+      fail('bilden är ' + w + ' x ' + h + ' bildpunkter; högst ' + MirakoMaxPhotoSide + ' på en sida tas');
     if (w * h > MirakoMaxPhotoPixels)
-      fail('the picture is ' + w + ' x ' + h + ' pixels; the page takes at most ' +
-           MirakoMaxPhotoPixels / 1e6 + ' million pixels');
+      fail('bilden är ' + w + ' x ' + h + ' bildpunkter; sidan tar högst ' +
+           MirakoMaxPhotoPixels / 1e6 + ' miljoner bildpunkter');
     return file.slice(0, 3).arrayBuffer().then(function (head) {
       var b = new Uint8Array(head);
       var jpeg = b.length === 3 && b[0] === 0xFF && b[1] === 0xD8 && b[2] === 0xFF;
@@ -388,7 +774,7 @@ function MirakoDecode(file) {
 // the folder's store), as an event the program pulls: job number, format, name and data.
 var mirakoJobs = { next: 1, pending: {} };
 function MirakoJob(kind, name, scr, data) {
-  if (mirakoHost.over) return Promise.reject(new Error('the game has ended; start it again first'));
+  if (mirakoHost.over) return Promise.reject(new Error('spelet är slut; starta det igen först'));
   var n = lengthBytesUTF8(name) + 1, s = _malloc(n);
   stringToUTF8(name, s, n);
   var p = 0;
@@ -400,7 +786,12 @@ function MirakoJob(kind, name, scr, data) {
   return new Promise(function (resolve, reject) {
     mirakoJobs.pending[id] = function (reply) {
       if (reply.charAt(0) === '!') reject(new Error(reply.slice(1)));
-      else mirakoHost.sync(function () { resolve(reply); });
+      else {
+        // In the folder now, and listed; storing it follows (a full store is said on its own).
+        resolve(reply);
+        MirakoStore.keep();
+        mirakoHost.sync();
+      }
     };
     mirakoHost.push([6, id, kind | (scr ? 2 : 0), s, p, data ? data.length : 0]);
   });
@@ -422,7 +813,7 @@ Module.mirakoWarmConverter = function () {
 
 // Hands decoded RGBA to the program in strips, so no second whole copy is made in its memory.
 Module.mirakoConvertRgba = function (name, width, height, rowsOf, scr) {
-  if (!Module._WebPhotoBegin(width, height)) return Promise.reject(new Error('the picture cannot be taken'));
+  if (!Module._WebPhotoBegin(width, height)) return Promise.reject(new Error('bilden kan inte tas'));
   var strip = Math.max(1, Math.min(height, Math.floor(4 * 1024 * 1024 / (width * 4))));
   for (var y = 0; y < height; y += strip) {
     var rows = Math.min(strip, height - y);
@@ -437,10 +828,10 @@ Module.mirakoAddFile = function (file, scr) {
   var name = file.name || 'picture';
   var ext = (/\.([^.]*)$/.exec(name) || ['', ''])[1].toUpperCase();
   if (file.size > MirakoMaxFileBytes) {
-    return Promise.reject(new Error('the file is ' + Math.round(file.size / 1048576) + ' MiB; at most ' +
-                                    MirakoMaxFileBytes / 1048576 + ' MiB is taken'));
+    return Promise.reject(new Error('filen är ' + Math.round(file.size / 1048576) + ' MiB; högst ' +
+                                    MirakoMaxFileBytes / 1048576 + ' MiB tas'));
   }
-  if (file.size === 0) return Promise.reject(new Error('the file is empty'));
+  if (file.size === 0) return Promise.reject(new Error('filen är tom'));
   if (ext === 'PCX' || ext === 'SCR') {
     return MirakoReadFile(file).then(function (b) {
       return MirakoJob(0, name, ext === 'SCR', new Uint8Array(b));

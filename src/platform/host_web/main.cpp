@@ -39,9 +39,9 @@ std::string FreeName(const std::string& original, ConvertFormat format) {
 std::string Store(const std::string& original, ConvertFormat format,
                   const std::vector<uint8_t>& bytes) {
   std::string name = FreeName(original, format);
-  if (name.empty()) return "!no free name for " + original;
+  if (name.empty()) return "!inget ledigt namn för " + original;
   std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!WriteFileAtomic(name, contents)) return "!" + name + ": cannot write the file";
+  if (!WriteFileAtomic(name, contents)) return "!" + name + ": filen kunde inte skrivas";
   return name;
 }
 }  // namespace
@@ -85,7 +85,7 @@ namespace {
 // Converts the photo handed over in strips; the converter's file bytes, or empty.
 std::vector<uint8_t> ConvertPhoto(ConvertFormat format, std::string& why) {
   if (g_photo.Width <= 0) {
-    why = "no picture was given";
+    why = "ingen bild gavs";
     return {};
   }
   ConvertOptions options;
@@ -93,7 +93,7 @@ std::vector<uint8_t> ConvertPhoto(ConvertFormat format, std::string& why) {
   EgaImage ega = ConvertToEga(g_photo, options);
   g_photo = {};
   std::vector<uint8_t> bytes = EncodeEgaImage(ega, format);
-  if (bytes.empty()) why = "the picture could not be encoded";
+  if (bytes.empty()) why = "bilden kunde inte kodas";
   return bytes;
 }
 
@@ -127,7 +127,7 @@ void WebRunJob(const int32_t* v) {
   } else if (data) {
     bytes.assign(data, data + size);
   } else {
-    why = "no file was given";
+    why = "ingen fil gavs";
   }
   std::free(name);
   std::free(data);
