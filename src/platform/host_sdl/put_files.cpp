@@ -136,16 +136,8 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
       lines.push_back({true, file + ": put into the picture folder as " + name});
     }
   }
-  if (added.empty()) return lines;
-  // The menu's own scan of the folder tells which names it will list.
-  ForgetFolder();
-  ScanPictures();
-  std::vector<std::string> listed;
-  for (int k = 1; k <= PictureList.PictureCount; ++k) {
-    listed.push_back(PictureList.PictureNames[k] + "." + PictureList.PictureExts[k]);
-  }
   for (const auto& [line, name] : added) {
-    if (std::find(listed.begin(), listed.end(), Upper(name)) == listed.end()) {
+    if (!PictureMenuLists(name)) {
       lines[line].Text += "; the picture menu lists only the first " +
                           std::to_string(MaxPictures) + " pictures by name, and not this one";
     }
