@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "menus/picturemenu.hpp"
+#include "platform/dos_names.hpp"
 #include "platform/files.hpp"
 #include "platform/host_sdl/play_folder.hpp"
 #include "platform/os.hpp"
@@ -45,14 +46,8 @@ bool Taken(const std::string& name) {
 
 // NAME, then NAME2 to NAME99 with the number at the end of the eight letters.
 std::string FreeName(const std::string& name) {
-  size_t dot = name.rfind('.');
-  std::string stem = name.substr(0, dot), ext = name.substr(dot);
   for (int n = 1; n <= 99; ++n) {
-    std::string candidate = name;
-    if (n > 1) {
-      std::string digits = std::to_string(n);
-      candidate = stem.substr(0, 8 - digits.size()) + digits + ext;
-    }
+    std::string candidate = NumberedDosName(name, n);
     if (!Taken(candidate)) return candidate;
   }
   return {};
@@ -138,8 +133,8 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
   }
   for (const auto& [line, name] : added) {
     if (!PictureMenuLists(name)) {
-      lines[line].Text += "; the picture menu lists only the first " +
-                          std::to_string(MaxPictures) + " pictures by name, and not this one";
+      lines[line].Text += "; the picture menu lists only the first " + std::to_string(MaxPictures) +
+                          " pictures by name, and not this one";
     }
   }
   return lines;
