@@ -100,6 +100,16 @@ void ScanPictures() {
   L.PictureCount = std::min<int16_t>(kept, MaxPictures);
 }
 
+bool PictureMenuLists(const std::string& hostName) {
+  ForgetFolder();
+  ScanPictures();
+  for (int16_t k = 1; k <= PictureList.PictureCount; ++k) {
+    if (ResolveDosName(PictureList.PictureNames[k] + "." + PictureList.PictureExts[k]) == hostName)
+      return true;
+  }
+  return false;
+}
+
 void PictureMenu(MenuKeyPair& MenuKey) {
   ScanPictures();
   const int16_t n = PictureList.PictureCount;

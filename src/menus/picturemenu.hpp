@@ -20,5 +20,8 @@ extern PictureListState PictureList;
 
 void PictureMenu(MenuKeyPair& MenuKey);
 void ScanPictures();
+// Whether the picture menu, scanning the current folder afresh, lists the entry of this host name
+// among the pictures it shows (it shows only the first MaxPictures names in order).
+bool PictureMenuLists(const std::string& hostName);
 void ListDirectory(std::string& pattern, std::string* names, std::string* exts, int16_t& count);
 void ResetPictureListState();

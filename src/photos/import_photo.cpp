@@ -7,6 +7,7 @@
 
 #include "photos/load_image.hpp"
 #include "photos/utf8_path.hpp"
+#include "platform/dos_names.hpp"
 
 namespace fs = std::filesystem;
 
@@ -109,14 +110,8 @@ PhotoImport ImportPhoto(const std::string& photo, const std::string& folder, boo
   std::vector<uint8_t> bytes;
   result.Error = MakePicture(photo, inFolder(name), options, bytes);
   if (!result.Error.empty()) return result;
-  size_t dot = name.rfind('.');
-  std::string stem = name.substr(0, dot), ext = name.substr(dot);
   for (int n = 1; n <= 99; ++n) {
-    std::string candidate = name;
-    if (n > 1) {
-      std::string digits = std::to_string(n);
-      candidate = stem.substr(0, 8 - digits.size()) + digits + ext;
-    }
+    std::string candidate = NumberedDosName(name, n);
     std::string path = inFolder(candidate);
     if (!NameRefused(path, options.Format, false, false).empty()) continue;
     std::string why = WriteFileAtomically(path, bytes, false);

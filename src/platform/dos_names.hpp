@@ -27,3 +27,7 @@ std::vector<DosEntry> ReadDosDirectory();
 
 // Upper case as DOS applies it to names, code page 437 letters included.
 std::string DosUpper(std::string_view cp437);
+
+// The n-th name to try for a new file of this 8.3 name when it is taken: the name itself for 1,
+// then the number at the end of its eight letters (HOLIDAY2.PCX ... HOLIDA99.PCX).
+std::string NumberedDosName(const std::string& name, int n);

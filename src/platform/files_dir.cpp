@@ -516,3 +516,11 @@ int16_t GetFAttr(std::string_view path, uint8_t& attr) {
   attr = AttrOf(host, size);
   return 0;
 }
+
+std::string NumberedDosName(const std::string& name, int n) {
+  if (n <= 1) return name;
+  size_t dot = name.rfind('.');
+  std::string stem = name.substr(0, dot), ext = dot == std::string::npos ? "" : name.substr(dot);
+  std::string digits = std::to_string(n);
+  return stem.substr(0, 8 - std::min<size_t>(8, digits.size())) + digits + ext;
+}

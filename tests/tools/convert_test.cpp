@@ -436,6 +436,26 @@ TEST_F(ConvertTest, SaysWhatItWroteAndRefusesATwinInTheOtherFormat) {
             "mirako-convert: wrote GRACE.SCR (SCR, 16 colours chosen for the picture)\n");
 }
 
+// The picture menu shows only the first 23 names in order: a picture written beyond them, in the
+// folder it is written to, gets a note; one that comes among them gets none.
+TEST_F(ConvertTest, SaysWhenThePictureMenuWillNotListThePicture) {
+  WriteFileBytes("grace.bmp", Bmp(64, 48, [](int x, int) { return x < 32 ? 0xFF0000u : 0xFFu; }));
+  fs::create_directory("full");
+  for (char c = 'B'; c < 'B' + 23; ++c) WriteFileBytes("full/" + std::string(1, c) + ".PCX", "x");
+  const std::string note = "the picture menu lists only the first 23 pictures by name";
+  RunOutcome late = Convert({"grace.bmp", "-o", "full/ZEBRA.PCX"});
+  ASSERT_EQ(late.Status, 0) << late.Err;
+  EXPECT_NE(late.Err.find(note), std::string::npos) << late.Err;
+  EXPECT_EQ(std::count(late.Err.begin(), late.Err.end(), '\n'), 1) << late.Err;
+  RunOutcome early = Convert({"grace.bmp", "-o", "full/apple.pcx"});
+  ASSERT_EQ(early.Status, 0) << early.Err;
+  EXPECT_EQ(early.Err, "");
+  // The current folder has room.
+  RunOutcome here = Convert({"grace.bmp", "-o", "ZEBRA.PCX"});
+  ASSERT_EQ(here.Status, 0) << here.Err;
+  EXPECT_EQ(here.Err, "");
+}
+
 // --help explains every option, a few lines each, on standard output.
 TEST(ConvertHelp, ExplainsEveryOption) {
   std::ostringstream out, err;

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 
+#include "menus/picturemenu.hpp"
 #include "photos/convert_image.hpp"
 #include "photos/import_photo.hpp"
 #include "photos/utf8_path.hpp"
@@ -33,6 +34,18 @@ const char kHelp[] =
     "                       format is in its folder\n"
     "  -h, --help           this text\n"
     "  --version            the version\n";
+
+// The game lists the pictures of the folder it runs in: the written file's folder is looked at
+// the game's way, from inside it.
+bool MenuListsOutput(const std::string& output) {
+  std::error_code ec;
+  std::filesystem::path here = std::filesystem::current_path(ec);
+  std::filesystem::path folder = Utf8Path(output).parent_path();
+  if (ec || (!folder.empty() && (std::filesystem::current_path(folder, ec), ec))) return true;
+  bool listed = PictureMenuLists(Utf8Name(Utf8Path(output).filename()));
+  if (!folder.empty()) std::filesystem::current_path(here, ec);
+  return listed;
+}
 
 std::string Lower(std::string s) {
   for (char& c : s)
@@ -121,8 +134,12 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
       << (options.Format == ConvertFormat::Pcx ? " (PCX, the standard 16 colours)\n"
                                                : " (SCR, 16 colours chosen for the picture)\n");
   std::string ext = Lower(Utf8Name(Utf8Path(output).extension()));
-  if (ext != ".pcx" && ext != ".scr")
+  if (ext != ".pcx" && ext != ".scr") {
     err << "mirako-convert: note: the game lists only names ending in .pcx or .scr (in any "
            "case)\n";
+  } else if (!MenuListsOutput(output)) {
+    err << "mirako-convert: note: the picture menu lists only the first " << MaxPictures
+        << " pictures by name, and not this one\n";
+  }
   return 0;
 }

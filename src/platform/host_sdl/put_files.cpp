@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "menus/picturemenu.hpp"
+#include "platform/dos_names.hpp"
 #include "platform/files.hpp"
 #include "platform/host_sdl/play_folder.hpp"
 #include "platform/os.hpp"
@@ -45,14 +46,8 @@ bool Taken(const std::string& name) {
 
 // NAME, then NAME2 to NAME99 with the number at the end of the eight letters.
 std::string FreeName(const std::string& name) {
-  size_t dot = name.rfind('.');
-  std::string stem = name.substr(0, dot), ext = name.substr(dot);
   for (int n = 1; n <= 99; ++n) {
-    std::string candidate = name;
-    if (n > 1) {
-      std::string digits = std::to_string(n);
-      candidate = stem.substr(0, 8 - digits.size()) + digits + ext;
-    }
+    std::string candidate = NumberedDosName(name, n);
     if (!Taken(candidate)) return candidate;
   }
   return {};
@@ -136,18 +131,10 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
       lines.push_back({true, file + ": put into the picture folder as " + name});
     }
   }
-  if (added.empty()) return lines;
-  // The menu's own scan of the folder tells which names it will list.
-  ForgetFolder();
-  ScanPictures();
-  std::vector<std::string> listed;
-  for (int k = 1; k <= PictureList.PictureCount; ++k) {
-    listed.push_back(PictureList.PictureNames[k] + "." + PictureList.PictureExts[k]);
-  }
   for (const auto& [line, name] : added) {
-    if (std::find(listed.begin(), listed.end(), Upper(name)) == listed.end()) {
-      lines[line].Text += "; the picture menu lists only the first " +
-                          std::to_string(MaxPictures) + " pictures by name, and not this one";
+    if (!PictureMenuLists(name)) {
+      lines[line].Text += "; the picture menu lists only the first " + std::to_string(MaxPictures) +
+                          " pictures by name, and not this one";
     }
   }
   return lines;
