@@ -968,6 +968,17 @@ function toBmp(w, h, rgba) {
   return b;
 }
 
+// The moment the first picture (the title) reaches the canvas, as window.mirakoFirstShown.
+async function markFirstShown(page) {
+  await page.evaluateOnNewDocument(() => {
+    const put = CanvasRenderingContext2D.prototype.putImageData;
+    CanvasRenderingContext2D.prototype.putImageData = function () {
+      if (!window.mirakoFirstShown) window.mirakoFirstShown = performance.now();
+      return put.apply(this, arguments);
+    };
+  });
+}
+
 // ---- figures: start time (median of 5 cold loads) and a 12-megapixel photo converted
 async function figures() {
   const browser = await launch('chromium');
@@ -978,14 +989,7 @@ async function figures() {
   for (let i = 0; i < 5; ++i) {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.evaluateOnNewDocument(() => {
-      // The moment the first picture (the title) reaches the canvas.
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function () {
-        if (!window.mirakoFirstShown) window.mirakoFirstShown = performance.now();
-        return put.apply(this, arguments);
-      };
-    });
+    await markFirstShown(page);
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => window.mirakoFirstShown, { polling: 5 });
     // Shown means painted: the frame after the picture went in.
@@ -998,13 +1002,7 @@ async function figures() {
   {
     const context = await browser.createBrowserContext();
     const page = await context.newPage();
-    await page.evaluateOnNewDocument(() => {
-      const put = CanvasRenderingContext2D.prototype.putImageData;
-      CanvasRenderingContext2D.prototype.putImageData = function () {
-        if (!window.mirakoFirstShown) window.mirakoFirstShown = performance.now();
-        return put.apply(this, arguments);
-      };
-    });
+    await markFirstShown(page);
     await page.goto(origin + '/index.html');
     await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
     await page.waitForFunction(async () => (await caches.keys()).length === 1, { polling: 50, timeout: 20000 });
