@@ -10,7 +10,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+version=$(scripts/version.sh)
 arch=$(dpkg --print-architecture)
 jobs=$(nproc)
 deb=$top/dist/mirako_${version}_$arch.deb

@@ -8,8 +8,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 dist=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
-version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "dist-web: no version in CMakeLists.txt" >&2; exit 1; }
+version=$(scripts/version.sh)
 build=$top/build-dist-web
 scripts/build-web.sh "$build" >/dev/null
 

@@ -9,8 +9,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 dist=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
-version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "dist-windows: no version in CMakeLists.txt" >&2; exit 1; }
+version=$(scripts/version.sh)
 stamp=$(git log -1 --format=%ct 2>/dev/null || date +%s)
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT

@@ -10,8 +10,7 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 jobs=$(nproc)
-version=$(sed -n 's/^project(mirako VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
-[ -n "$version" ] || { echo "dist: no version in CMakeLists.txt" >&2; exit 1; }
+version=$(scripts/version.sh)
 # The game shows its version on the title and in the closing line; the packages must agree.
 grep -q "\"$version\"" src/frame/frame.cpp ||
   { echo "dist: the game does not show version $version (src/frame/frame.cpp)" >&2; exit 1; }

@@ -8,21 +8,10 @@
 #include <string>
 
 #include "photos/decode.hpp"
-
-namespace {
-std::wstring Wide(const std::string& utf8) {
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                              static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                      wide.data(), n);
-  return wide;
-}
-}  // namespace
+#include "platform/wide.hpp"
 
 FILE* OpenPhotoFile(const std::string& path, int64_t& size, std::string& why) {
-  std::wstring name = Wide(path);
+  std::wstring name = WideFromUtf8(path);
   if (name.empty()) {
     why = "cannot open: the name is not UTF-8";
     return nullptr;

@@ -12,18 +12,9 @@
 #include <string_view>
 
 #include "platform/os.hpp"
+#include "platform/wide.hpp"
 
 namespace {
-std::wstring Wide(const std::string& utf8) {
-  if (utf8.empty()) return {};
-  int n = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(),
-                              static_cast<int>(utf8.size()), nullptr, 0);
-  if (n <= 0) return {};
-  std::wstring w(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.data(), static_cast<int>(utf8.size()),
-                      w.data(), n);
-  return w;
-}
 
 // Empty for a name that is not valid UTF-16 (a lone surrogate): such an entry cannot be named
 // again through UTF-8, so it is left out.
@@ -110,7 +101,7 @@ bool OsListDirectory(std::vector<std::string>& names) {
 }
 
 OsInfo OsStat(const std::string& name, bool followLink) {
-  std::wstring w = Wide(name);
+  std::wstring w = WideFromUtf8(name);
   if (Unreachable(w)) return {};
   HANDLE h = OpenForInfo(w, followLink);
   if (h == INVALID_HANDLE_VALUE) return {};
@@ -133,7 +124,7 @@ std::string OsDirectoryStamp() {
 }
 
 OsHandle OsOpenRead(const std::string& name, bool followLink) {
-  std::wstring w = Wide(name);
+  std::wstring w = WideFromUtf8(name);
   if (Unreachable(w)) return OsNoHandle;
   HANDLE h =
       CreateFileW(w.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
@@ -168,7 +159,7 @@ bool OsFlush(OsHandle handle) { return FlushFileBuffers(H(handle)) != 0; }
 bool OsClose(OsHandle handle) { return CloseHandle(H(handle)) != 0; }
 
 OsHandle OsCreateNew(const std::string& name) {
-  std::wstring w = Wide(name);
+  std::wstring w = WideFromUtf8(name);
   if (Unreachable(w)) return OsNoHandle;
   // CREATE_NEW fails on any existing entry, a link or a dangling link included.
   HANDLE h = CreateFileW(w.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
@@ -177,7 +168,7 @@ OsHandle OsCreateNew(const std::string& name) {
 }
 
 bool OsReplace(const std::string& from, const std::string& to) {
-  std::wstring wf = Wide(from), wt = Wide(to);
+  std::wstring wf = WideFromUtf8(from), wt = WideFromUtf8(to);
   if (Unreachable(wf) || Unreachable(wt)) return false;
   // rename() will not replace an existing file here; MoveFileExW does, and write-through makes
   // the replacement durable before it returns.
@@ -186,7 +177,7 @@ bool OsReplace(const std::string& from, const std::string& to) {
 }
 
 bool OsRemove(const std::string& name, bool directory) {
-  std::wstring w = Wide(name);
+  std::wstring w = WideFromUtf8(name);
   if (Unreachable(w)) return false;
   if (directory) return RemoveDirectoryW(w.c_str()) != 0;
   if (DeleteFileW(w.c_str())) return true;
