@@ -287,14 +287,15 @@ const synced = (page) => page.waitForFunction(() => {
 
 
 // The fanfare the native run logged, played through the page's oscillator at its pace.
-async function assertFanfare(page, dir) {
+async function assertFanfare(page, dir, script) {
   const want = fs.readFileSync(path.join(dir, 'tones.txt'), 'utf8').trim().split('\n')
     .map((l) => Number(l.split(' ')[1])).filter((hz) => hz > 0);
   const got = await page.evaluate(() => {
     const osc = Module.mirakoHost.audio && Module.mirakoHost.audio.osc;
     return window.mirakoParams.filter((p) => osc && p.param === osc.frequency).map((p) => [p.value, p.at]);
   });
-  assert(want.length === 30, 'the native run played ' + want.length + ' tones');
+  assert(want.length === 30, 'the native run played ' + want.length + ' tones' +
+         (script ? ', its script ending ' + JSON.stringify(script.split('\n').slice(-12).join('; ')) : ''));
   assert(JSON.stringify(got.map((g) => g[0])) === JSON.stringify(want),
     'pitches ' + got.map((g) => g[0]).join(' ') + ' want ' + want.join(' '));
   const gaps = got.slice(1).map((g, i) => g[1] - got[i][1]);
@@ -318,21 +319,38 @@ function phoneSteps(text) {
   return steps;
 }
 
+// Each step's last record (a key, a button let go) is counted, with the program's idle points
+// at that moment: the program is done with the step once it waits again after it, whatever else
+// woke it meanwhile. Counting idle points alone is not enough for a finger: the move at its
+// landing makes one before the lift is delivered, and the step read there is stale.
+// Also notes the last move and counts the button records.
+const countSteps = (page) => page.evaluate(() => {
+  const h = Module.mirakoHost, push = h.push;
+  h.push = function (e) {
+    if (e[0] === 3) window.mirakoLastMove = [e[1], e[2]];
+    if (e[0] === 4) window.mirakoButtons = (window.mirakoButtons || 0) + 1;
+    if (e[0] === 1 || (e[0] === 4 && e[1] === 0)) {
+      window.mirakoSteps = (window.mirakoSteps || 0) + 1;
+      window.mirakoIdleAtStep = h.idle;
+    }
+    return push.call(h, e);
+  };
+});
+const stepsSoFar = (page) => page.evaluate(() => window.mirakoSteps || 0);
+const stepDone = (page, before) => page.waitForFunction((n) => {
+  const h = Module.mirakoHost;
+  return (window.mirakoSteps || 0) > n && h.waiting && h.queue.length === 0 && h.idle > window.mirakoIdleAtStep;
+}, { polling: 5, timeout: 30000 }, before);
+
 // A finger lands on whole CSS pixels, which at a phone's scale miss some of the page's pixels:
 // the page pixel each tap reached is taken from the page, and the native run is given those.
 // Returns that script and the canvas at each snap.
 async function replayPhone(page, steps) {
-  await page.evaluate(() => {
-    const h = Module.mirakoHost, push = h.push;
-    h.push = function (e) {
-      if (e[0] === 3) window.mirakoLastMove = [e[1], e[2]];
-      if (e[0] === 4) window.mirakoButtons = (window.mirakoButtons || 0) + 1;
-      return push.call(h, e);
-    };
-  });
+  await countSteps(page);
   const shots = [];
-  let script = '', idle = await idleCount(page), at = [320, 175];
+  let script = '', at = [320, 175];
   for (const s of steps) {
+    const before = await stepsSoFar(page);
     if (s.snap) {
       shots.push({ snap: s.snap, rgb: await canvasRgb(page) });
       script += 'snap ' + s.snap + '\n';
@@ -354,12 +372,14 @@ async function replayPhone(page, steps) {
       assert(box, 'the strip button ' + s.strip + ' is not shown');
       await page.touchscreen.tap(box.x + box.width / 2, box.y + box.height / 2);
     }
-    await settle(page, idle);
-    idle = await idleCount(page);
+    await stepDone(page, before);
     if (s.strip) {
       script += 'key ' + Object.keys(KeyNames).find((k) => KeyNames[k] === s.strip) + '\n';
     } else {
       const m = await page.evaluate(() => window.mirakoLastMove);
+      // A CSS pixel is under two of the game's; further off means the move of another step.
+      assert(Math.abs(m[0] - at[0]) <= 2 && Math.abs(m[1] - at[1]) <= 2,
+             'the finger aimed at ' + at + ' and the page took ' + m);
       script += (s.tap ? 'click left ' + m[0] + ' ' + m[1] : 'move ' + m[0] + ' ' + m[1] + '\nclick right') + '\n';
     }
   }
@@ -625,7 +645,7 @@ async function tests(browserName) {
         const d = differing(shot.rgb, readSnap(path.join(dir, shot.snap)));
         return { snap: shot.snap, n: d.n, first: d.first };
       }));
-      await assertFanfare(page, dir);
+      await assertFanfare(page, dir, played.script);
       // A finger that slides moves the pointer and presses nothing.
       const buttons = await page.evaluate(() => window.mirakoButtons);
       const [sx, sy] = await pageXY(page, 100, 100);
@@ -670,12 +690,20 @@ async function tests(browserName) {
           bad.push(where + 'canvas ' + c.width + 'x' + c.height + ' in ' + l.stage.width + 'x' + l.stage.height);
         }
         if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
-        // Solved: said under the canvas, and nothing moves.
-        await page.evaluate(() => Module.mirakoHost.solved(1));
-        const s = await layoutOf(page);
-        await page.evaluate(() => Module.mirakoHost.solved(0));
-        if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
-            s.scrollH > s.vh) bad.push(where + 'the solved line moves the page');
+        // Solved, a long error and the note on keeping storage (which comes whenever the browser
+        // answers): said under the canvas, each alone and all at once, and nothing moves.
+        const tell = (which, on) => page.evaluate((w, o) => {
+          if (w.includes('solved')) Module.mirakoHost.solved(o ? 1 : 0);
+          if (w.includes('error')) Module.mirakoSay(o ? 'holiday photo from the summer.jpg: the file is cut short or damaged' : '', o);
+          if (w.includes('note')) Module.mirakoNote(o ? 'Webbläsaren kan rensa sparade pussel och bilder när utrymmet tar slut.' : '');
+        }, which, on);
+        for (const said of [['solved'], ['error'], ['note'], ['solved', 'error', 'note']]) {
+          await tell(said, true);
+          const s = await layoutOf(page);
+          await tell(said, false);
+          if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
+              s.scrollH > s.vh) bad.push(where + said.join(' + ') + ' moves the page');
+        }
       }
     }
     assert(bad.length === 0, bad.join('; '));
@@ -1030,14 +1058,14 @@ async function figures() {
     await settle(page, 0);
     await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
     await replay(page, parseScript('key ENTER\nkey F2\nkey ENTER\nkey F3\ntype 4\nkey ENTER\n'));
-    let idle = await idleCount(page);
+    await countSteps(page);
     await page.evaluate(() => performance.clearMeasures('mirako-tap'));
     for (let i = 0; i < 120; ++i) {
       // Cells 20 x 14 pixels: taps on cells across the board, a selection then a swap.
       const [x, y] = await pageXY(page, 10 + 20 * ((i * 7) % 32), 7 + 14 * ((i * 5) % 24));
+      const before = await stepsSoFar(page);
       await page.touchscreen.tap(x, y);
-      await settle(page, idle);
-      idle = await idleCount(page);
+      await stepDone(page, before);
     }
     const taps = await page.evaluate(() => performance.getEntriesByName('mirako-tap').map((m) => m.duration));
     const own = await page.evaluate(() => performance.getEntriesByName('mirako-tap-page').map((m) => m.duration));
