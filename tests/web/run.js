@@ -321,8 +321,8 @@ function phoneSteps(text) {
 
 // Each step's last record (a key, a button let go) is counted, with the program's idle points
 // at that moment: the program is done with the step once it waits again after it, whatever else
-// woke it meanwhile. Counting idle points alone is not enough for a finger: the move at its
-// landing makes one before the lift is delivered, and the step read there is stale.
+// woke it meanwhile. Counting idle points alone would also count the one after a finger's
+// landing (its move), before the lift has come.
 // Also notes the last move and counts the button records.
 const countSteps = (page) => page.evaluate(() => {
   const h = Module.mirakoHost, push = h.push;
@@ -377,7 +377,7 @@ async function replayPhone(page, steps) {
       script += 'key ' + Object.keys(KeyNames).find((k) => KeyNames[k] === s.strip) + '\n';
     } else {
       const m = await page.evaluate(() => window.mirakoLastMove);
-      // A CSS pixel is under two of the game's; further off means the move of another step.
+      // A CSS pixel is under two of the game's; further off, the canvas moved under the finger.
       assert(Math.abs(m[0] - at[0]) <= 2 && Math.abs(m[1] - at[1]) <= 2,
              'the finger aimed at ' + at + ' and the page took ' + m);
       script += (s.tap ? 'click left ' + m[0] + ' ' + m[1] : 'move ' + m[0] + ' ' + m[1] + '\nclick right') + '\n';
