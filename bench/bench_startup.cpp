@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <string>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 #include "platform/keyboard.hpp"
 
 namespace {

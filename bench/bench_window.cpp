@@ -31,8 +31,8 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 #include "platform/host.hpp"
-#include "platform/host_sdl/sdl_host.hpp"
 #include "platform/program.hpp"
 #include "support/xvfb.hpp"
 

@@ -15,12 +15,12 @@
 
 #include "frame/frame.hpp"
 #include "fuzz_support.hpp"
+#include "hosts/script/script_host.hpp"
 #include "menus/menubar.hpp"
 #include "pictures/picture.hpp"
 #include "pictures/picture_files.hpp"
 #include "platform/ega.hpp"
 #include "platform/graphics.hpp"
-#include "platform/host_script/script_host.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/cutting.hpp"
 #include "savefile/savefile.hpp"

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 

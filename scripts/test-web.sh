@@ -65,12 +65,12 @@ if [ "$mode" = figures ]; then
   cp pictures/*.PCX pictures/*.SCR "$play/"
   (cd "$play" && hyperfine -N -w 2 -r 10 --prepare 'rm -f MIRAKO.SAV' \
     -n native "taskset -c $cpu $native/mirako-script $work/journeys/long.txt" \
-    -n wasm "taskset -c $cpu node --no-experimental-fetch $top/build-web/src/platform/host_web/mirako-script-node.js $work/journeys/long.txt")
+    -n wasm "taskset -c $cpu node --no-experimental-fetch $top/build-web/src/hosts/web/mirako-script-node.js $work/journeys/long.txt")
   exit 0
 fi
 # The runner under node reads a script no further than the native one: an endless file is refused.
 status=0
-err=$(timeout 60 node --no-experimental-fetch build-web/src/platform/host_web/mirako-script-node.js \
+err=$(timeout 60 node --no-experimental-fetch build-web/src/hosts/web/mirako-script-node.js \
   /dev/zero 2>&1 >/dev/null) || status=$?
 if [ "$status" != 2 ] || [[ "$err" != *"longer than"* ]]; then
   echo "mirako-script-node /dev/zero: status $status, not refused: ${err:0:200}" >&2

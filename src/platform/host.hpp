@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
-// The one small interface a backend implements: the window (host_sdl) or the script runner
-// (host_script). Input goes the other way, through KeyboardPush, MouseDriverMotion,
-// MouseDriverButtons and HostRequestQuit.
+// The one small interface a host implements: the window (hosts/sdl), the page (hosts/web) or the
+// script runner (hosts/script). The platform layer calls it and never includes a host. Input goes
+// the other way, through KeyboardPush, MouseDriverMotion, MouseDriverButtons and HostRequestQuit.
 #pragma once
 #include <cstdint>
 #include <string_view>

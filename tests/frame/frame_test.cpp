@@ -12,11 +12,11 @@
 
 #include "frame/exit.hpp"
 #include "frame/wait.hpp"
+#include "hosts/script/script_host.hpp"
 #include "menus/menubar.hpp"
 #include "platform/ega.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
-#include "platform/host_script/script_host.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/memory.hpp"
 #include "pointer/pointer.hpp"

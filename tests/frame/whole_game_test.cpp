@@ -3,7 +3,7 @@
 // A whole run through the start-up sequence: title, picture, level, play, quit.
 #include <gtest/gtest.h>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 #include "puzzle/board.hpp"
 #include "puzzle/play.hpp"
 #include "support/game_fixtures.hpp"

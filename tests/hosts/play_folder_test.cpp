@@ -3,13 +3,14 @@
 // Seeding the window program's play folder with the bundled pictures: what is copied, and that
 // nothing of the player's is replaced.
 #ifdef MIRAKO_HAVE_SDL_HOST
+#include "hosts/sdl/play_folder.hpp"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <map>
 #include <sstream>
 
-#include "platform/host_sdl/play_folder.hpp"
 #include "support/support.hpp"
 
 namespace {

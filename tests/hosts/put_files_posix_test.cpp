@@ -8,7 +8,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/host_sdl/put_files.hpp"
+#include "hosts/sdl/put_files.hpp"
 #include "support/picmenu_text.hpp"
 #include "support/picture_fixtures.hpp"
 #include "support/support.hpp"

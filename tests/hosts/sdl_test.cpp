@@ -13,9 +13,9 @@
 #include <cstring>
 
 #include "frame/frame.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 #include "platform/ega.hpp"
 #include "platform/host.hpp"
-#include "platform/host_sdl/sdl_host.hpp"
 #include "platform/keyboard.hpp"
 #include "platform/mouse_driver.hpp"
 #include "platform/program.hpp"

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 #include "platform/host.hpp"
-#include "platform/host_sdl/sdl_host.hpp"
 #include "platform/program.hpp"
 #include "sdl_test_util.hpp"
 #include "support/picture_fixtures.hpp"

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "hosts/script/script_host.hpp"
 #include "platform/ega.hpp"
 #include "platform/graphics.hpp"
-#include "platform/host_script/script_host.hpp"
 #include "platform/mouse_driver.hpp"
 #include "pointer/pointer.hpp"
 #include "puzzle/board.hpp"

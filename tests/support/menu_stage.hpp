@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 #include "support/picture_fixtures.hpp"
 
 // Noise on page 1 (any pixel put back wrongly shows), another noise on page 0.

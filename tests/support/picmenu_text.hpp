@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 
 // Renders the text (code page 437) in fg on a bar of bg as the kernel draws it and compares the
 // 8-pixel-high strip with the snap. Enters the graphics mode afresh, so call it after a run.

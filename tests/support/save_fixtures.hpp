@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 
 // Keyboard roads, for a folder with one picture. Each ends where its name says.
 std::string TitleToLevel(int level);    // title, picture 1, level: in play

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "hosts/script/script_host.hpp"
 #include "platform/files.hpp"
-#include "platform/host_script/script_host.hpp"
 
 // Tests of what only POSIX systems have (FIFOs, symbolic links, fork, device nodes, the build's
 // Linux peer programs) skip themselves on Windows, saying why.

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 #include "support/game_fixtures.hpp"
 #include "support/save_fixtures.hpp"
 

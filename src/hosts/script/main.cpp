@@ -16,7 +16,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 #include "platform/arguments.hpp"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host_script/script_host.hpp"
-#include "platform/host_script/script_os.hpp"
+#include "hosts/script/script_host.hpp"
+#include "hosts/script/script_os.hpp"
 
 namespace {
 const std::array<uint32_t, 256>& CrcTable() {

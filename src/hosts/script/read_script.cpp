@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "platform/host_script/script_host.hpp"
-#include "platform/host_script/script_os.hpp"
+#include "hosts/script/script_host.hpp"
+#include "hosts/script/script_os.hpp"
 
 bool ReadScript(const std::string& path, std::string& text, std::string& why) {
   std::error_code ec;

@@ -1,8 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The script runner: keyboard, mouse and clock come from a script, one step at each idle point.
-#include "platform/host_script/script_host.hpp"
-#include "platform/host_script/script_os.hpp"
+#include "hosts/script/script_host.hpp"
 
 #include <cctype>
 #include <cerrno>
@@ -13,6 +12,7 @@
 #include <string_view>
 
 #include "frame/frame.hpp"
+#include "hosts/script/script_os.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
 #include "platform/host.hpp"

@@ -3,7 +3,7 @@
 // Names are opened through _wfopen: the narrow calls would take them in the ANSI code page.
 #include <windows.h>
 
-#include "platform/host_script/script_os.hpp"
+#include "hosts/script/script_os.hpp"
 #include "platform/wide.hpp"
 
 std::FILE* OpenFileUtf8(const std::string& name, const char* mode) {

@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/host_sdl/sdl_host.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 
 bool HostHasGpu() {
   std::error_code ec;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "frame/frame.hpp"
+#include "hosts/sdl/play_folder.hpp"
+#include "hosts/sdl/put_files.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 #include "platform/files.hpp"
-#include "platform/host_sdl/play_folder.hpp"
-#include "platform/host_sdl/put_files.hpp"
-#include "platform/host_sdl/sdl_host.hpp"
 #include "platform/program.hpp"
 
 namespace {

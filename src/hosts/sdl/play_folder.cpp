@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Seeding the play folder with the bundled pictures, the same on every system.
-#include "platform/host_sdl/play_folder.hpp"
+#include "hosts/sdl/play_folder.hpp"
 
 #include <algorithm>
 #include <cctype>

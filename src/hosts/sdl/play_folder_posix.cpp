@@ -4,7 +4,7 @@
 // folder and seeds it, and a player may start the game in any folder of pictures.
 #include <sys/stat.h>
 
-#include "platform/host_sdl/play_folder.hpp"
+#include "hosts/sdl/play_folder.hpp"
 
 PlayFolder ChoosePlayFolder() { return {}; }
 

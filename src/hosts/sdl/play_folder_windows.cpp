@@ -4,10 +4,10 @@
 // installed.txt beside it) always plays in %LOCALAPPDATA%\MIRAKO, seeded from its pictures
 // folder; a portable copy (the zip) plays in its own folder when it may write there, else in the
 // same per-user folder, seeded from the pictures beside it.
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
-#include "platform/host_sdl/play_folder.hpp"
+#include "hosts/sdl/play_folder.hpp"
 
 namespace fs = std::filesystem;
 

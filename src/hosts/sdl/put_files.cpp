@@ -1,16 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
-#include "platform/host_sdl/put_files.hpp"
+#include "hosts/sdl/put_files.hpp"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
+#include "hosts/sdl/play_folder.hpp"
 #include "menus/picturemenu.hpp"
 #include "platform/dos_names.hpp"
 #include "platform/files.hpp"
-#include "platform/host_sdl/play_folder.hpp"
 #include "platform/os.hpp"
 
 namespace fs = std::filesystem;

@@ -7,7 +7,7 @@
 
 #include <cstdio>
 
-#include "platform/host_sdl/sdl_host.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 
 int MuteStderr() {
   std::fflush(stderr);

@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The window backend. The game busy-polls as a DOS program does; here a poll with nothing new
 // blocks in SDL_WaitEvent (host.cpp decides when), so an idle game costs no CPU.
-#include "platform/host_sdl/sdl_host.hpp"
+#include "hosts/sdl/sdl_host.hpp"
 
 #include <algorithm>
 #include <cctype>

@@ -11,8 +11,8 @@
 
 #include "convert_image.hpp"
 #include "frame/frame.hpp"
+#include "hosts/web/web_host.hpp"
 #include "platform/files.hpp"
-#include "platform/host_web/web_host.hpp"
 #include "platform/program.hpp"
 
 EM_JS(void, WebJobDone, (int id, const char* reply),

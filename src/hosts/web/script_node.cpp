@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host_script/script_host.hpp"
+#include "hosts/script/script_host.hpp"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

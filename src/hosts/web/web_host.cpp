@@ -2,7 +2,7 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The browser backend. The JavaScript half (host_web.js) only queues events and draws what it is
 // given; every decision is taken here, on the program's own stack.
-#include "platform/host_web/web_host.hpp"
+#include "hosts/web/web_host.hpp"
 
 #include <emscripten.h>
 

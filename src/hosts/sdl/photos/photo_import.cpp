@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // The game's photo converter where the photos subsystem reads photos: the tool's own import.
+#include "hosts/sdl/put_files.hpp"
 #include "photos/import_photo.hpp"
-#include "platform/host_sdl/put_files.hpp"
 
 namespace {
 bool Convert(const std::string& photo, std::string& nameOrWhy) {
