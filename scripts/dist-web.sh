@@ -17,8 +17,8 @@ stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 mkdir "$stage/$name"
 web=$build/web
-cp "$web"/index.html "$web"/mirako.js "$web"/mirako.wasm "$web"/sw.js "$web"/manifest.webmanifest \
-  "$web"/icon-192.png "$web"/icon-512.png "$stage/$name/"
+cp "$web"/index.html "$web"/page.js "$web"/page.css "$web"/mirako.js "$web"/mirako.wasm "$web"/sw.js \
+  "$web"/manifest.webmanifest "$web"/icon-192.png "$web"/icon-512.png "$stage/$name/"
 cp -r "$web/pictures" "$stage/$name/"
 cp LICENSE "$stage/$name/LICENSE"
 cp pictures/SOURCES.md "$stage/$name/pictures/SOURCES.md"
@@ -33,6 +33,11 @@ and manifest.webmanifest as application/manifest+json; gzip or Brotli compressio
 host offers it, shrinks the download to about a third. Browsers run the page only over https
 or from localhost, not from file://.
 
+The page has no inline script or style; it plays under this Content-Security-Policy header,
+which the host may send with every file:
+  default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self';
+  img-src 'self' blob: data:; connect-src 'self'; worker-src 'self'; manifest-src 'self'
+
 MIRAKO is free software under the GNU General Public License, version 3 or later (LICENSE).
 The bundled pictures keep their own licences (pictures/SOURCES.md). The source code, with the
 build of this page (scripts/build-web.sh), is in the MIRAKO source tarball of the same version,
@@ -44,8 +49,8 @@ rm -f "$dist/$name.zip"
 (cd "$stage" && find "$name" -print | LC_ALL=C sort | TZ=UTC zip -X -q -9 "$dist/$name.zip" -@)
 # What a host needs, and the licence, must be in it.
 listed=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' "$dist/$name.zip")
-for f in index.html mirako.js mirako.wasm sw.js manifest.webmanifest icon-192.png icon-512.png \
-    pictures/list.txt LICENSE README.txt; do
+for f in index.html page.js page.css mirako.js mirako.wasm sw.js manifest.webmanifest icon-192.png \
+    icon-512.png pictures/list.txt LICENSE README.txt; do
   grep -qx "$name/$f" <<<"$listed" || { echo "dist-web: $f is missing from $name.zip" >&2; exit 1; }
 done
 echo "$dist/$name.zip"

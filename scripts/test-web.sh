@@ -15,7 +15,7 @@ if [ "${1:-}" = --figures ]; then
 fi
 native=$(cd "${1:-build}" && pwd)
 scripts/build-web.sh "$top/build-web" >/dev/null
-awk '{printf "web page, what every visit needs: %.1f KiB gzip-compressed (.js %d + .wasm %d + index.html %d + manifest %d + sw.js %d bytes)\n", $6 / 1024, $1, $2, $3, $4, $5}' build-web/web/size.txt
+awk '{printf "web page, what every visit needs: %.1f KiB gzip-compressed (.js %d + .wasm %d + index.html %d + page.js %d + page.css %d + manifest %d + sw.js %d bytes)\n", $8 / 1024, $1, $2, $3, $4, $5, $6, $7}' build-web/web/size.txt
 
 # puppeteer-core, installed once per machine for each lockfile, outside the tree; it drives the
 # system's browsers and downloads none.

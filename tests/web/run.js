@@ -25,9 +25,13 @@ const W = 640, H = 350;
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- the static server: the page (from server.root), and the test's own files under /files/.
-// server.offline = true cuts it off: every request is dropped, as with no network.
+// server.offline = true cuts it off: every request is dropped, as with no network. Every answer
+// carries the strict Content-Security-Policy the README gives to hosts, so every check plays
+// under it; a violation is a page error (openPage).
+const CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
+            "img-src 'self' blob: data:; connect-src 'self'; worker-src 'self'; manifest-src 'self'";
 function serve() {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                   '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
   const server = http.createServer((req, res) => {
     if (server.offline) { req.socket.destroy(); return; }
@@ -38,7 +42,7 @@ function serve() {
     fs.readFile(file, (err, data) => {
       if (err) { res.writeHead(404); res.end(); return; }
       res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-store' });
+                           'Cache-Control': 'no-store', 'Content-Security-Policy': CSP });
       res.end(data);
     });
   });
@@ -216,8 +220,14 @@ async function openPage(browser, origin, hooks, options = {}) {
   const page = await context.newPage();
   const errors = [];
   page.on('pageerror', (e) => errors.push(e.message));
+  page.on('console', (m) => { if (m.text().startsWith('mirako-csp: ')) errors.push(m.text()); });
   await page.setViewport(options.viewport || { width: 1280, height: 1060 });
   await page.evaluateOnNewDocument(() => {
+    // What the Content-Security-Policy refused, told to the test as a page error.
+    document.addEventListener('securitypolicyviolation', (e) => {
+      console.error('mirako-csp: ' + e.effectiveDirective + ' refused ' + (e.blockedURI || 'inline') +
+                    (e.sourceFile ? ' in ' + e.sourceFile + ':' + e.lineNumber : ''));
+    });
     // What the tests watch: animation-frame requests and the oscillator's frequency changes.
     window.mirakoFrames = 0;
     const raf = window.requestAnimationFrame.bind(window);
@@ -437,6 +447,23 @@ async function tests(browserName) {
 
   await check('the title and each menu match the snaps', async () => {
     const { context } = await journey(browser, origin, 'menus');
+    await context.close();
+  });
+
+  await check('the page comes with the strict Content-Security-Policy and breaks none of it; a planted inline script is refused and reported', async () => {
+    const { context, page, errors } = await openPage(browser, origin);
+    const sent = await page.evaluate(() => fetch('index.html').then((r) => r.headers.get('content-security-policy')));
+    assert(sent === CSP, 'the page came without the policy: ' + sent);
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await page.evaluate(() => {
+      const planted = document.createElement('script');
+      planted.textContent = 'window.mirakoPlanted = true;';
+      document.body.appendChild(planted);
+    });
+    await page.waitForFunction(() => true, { timeout: 1000 });
+    for (let i = 0; i < 50 && errors.length === 0; i++) await sleep(20);
+    assert(!(await page.evaluate(() => window.mirakoPlanted)), 'a planted inline script ran');
+    assert(errors.some((e) => /mirako-csp: script-src.* refused inline/.test(e)), 'the refusal was not reported: ' + errors.join('; '));
     await context.close();
   });
 
@@ -773,7 +800,7 @@ async function tests(browserName) {
     fs.rmSync(second, { recursive: true, force: true });
     fs.cpSync(WEB_DIR, second, { recursive: true });
     const next = 'f'.repeat(16);
-    for (const f of ['index.html', 'sw.js']) {
+    for (const f of ['index.html', 'page.js', 'sw.js']) {
       const t = fs.readFileSync(path.join(second, f), 'utf8').split(first).join(next);
       fs.writeFileSync(path.join(second, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
     }
