@@ -72,7 +72,8 @@ if [ -f "$zip" ]; then
   echo "== the Windows zip in a fresh wine prefix"
   (cd "$work" && unzip -q "$top/$zip")
   (
-    export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$work/prefix
+    . scripts/wine-env.sh
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     scripts/windows-window-check.sh "$work/mirako-$version-windows-x64/mirako.exe"

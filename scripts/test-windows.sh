@@ -20,9 +20,9 @@ out=build-windows
 scripts/windows-build.sh "$out" >/dev/null
 sdl2=$(scripts/windows-sdl2.sh)
 
-# One wine prefix per machine, beside the SDL2 cache; no Mono or Gecko prompts.
+# One wine prefix per machine, beside the SDL2 cache; wine without its own non-system DLLs.
 export WINEPREFIX=${MIRAKO_WINEPREFIX:-$(dirname "$sdl2")/wineprefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. scripts/wine-env.sh
 # A server started here, outside Xvfb, must be gone before the window test starts its own.
 [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w; }
 
