@@ -18,6 +18,7 @@ play_pkgs=(
   libsdl2-dev
   console-setup-linux hershey-fonts-data
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev
+  librsvg2-bin  # the icons, drawn from the SVG
 )
 # Everything else: tests, benchmarks, tools, the web and Windows builds, packaging.
 pkgs=(

@@ -10,7 +10,7 @@ import sys
 from debian import copyright
 
 src = pathlib.Path(sys.argv[1])
-with open(src / "packaging/copyright", encoding="utf-8") as f:
+with open(src / "packaging/debian/copyright", encoding="utf-8") as f:
     dep5 = copyright.Copyright(f, strict=True)
 
 # SOURCES.md's photo table: | `NAME` | photo | author | licence |
