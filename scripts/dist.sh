@@ -63,7 +63,7 @@ sed -i "0,/^ -- .*  /s|^ -- .*  | -- $maintainer  |" "$debian/changelog"
 (cd "$stage/$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc)
 deb=mirako_${debversion}_$arch.deb
 for f in "mirako_$version.orig.tar.gz" "mirako_$debversion.dsc" "mirako_$debversion.debian.tar.xz" \
-  "mirako_${debversion}_source.changes" "$deb"; do
+  "mirako_${debversion}_source.buildinfo" "mirako_${debversion}_source.changes" "$deb"; do
   mv "$stage/$f" "$dist/"
 done
 echo "== lintian --pedantic, the source and the binary package"
