@@ -5,7 +5,8 @@
 # meet it: the checksums; the Debian package's layout, man pages, copyright file and hardening;
 # the Windows zip in a fresh wine prefix, with every DLL its programs import shipped or part of
 # Windows, and the installer's folder the same; the Windows release made again from the source
-# tarball in another folder, byte for byte the same; the package's launcher in a fresh home
+# tarball in another folder, byte for byte the same; the web zip's release-over-release update
+# (tests/web/check-update.sh); the package's launcher in a fresh home
 # folder; and, in a fresh chroot of this Debian release, the source package unpacked with
 # dpkg-source -x and built with only its Build-Depends (its tests run) into the same bytes as
 # dist/'s, the package installed with apt-get, its autopkgtest run against it, its converter run
@@ -100,6 +101,12 @@ if [ -f "$zip" ]; then
   done
   echo "every .exe the same when built again in $again"
   rm -rf "$again" "$work/zip2"
+fi
+
+webzip=dist/mirako-$version-web.zip
+if [ -f "$webzip" ]; then
+  echo "== the web zip: a release unpacked over the one before, on a static server"
+  tests/web/check-update.sh "$webzip"
 fi
 
 echo "== the Debian package's launcher"

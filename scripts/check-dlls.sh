@@ -12,7 +12,7 @@ objdump=x86_64-w64-mingw32-objdump
 # What Windows itself has, from Windows 7 on (lower case). Nothing else may be imported
 # without being shipped.
 system="advapi32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll
-oleaut32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll version.dll winmm.dll
+comctl32.dll oleaut32.dll setupapi.dll shell32.dll shlwapi.dll user32.dll version.dll winmm.dll
 ws2_32.dll dwmapi.dll uxtheme.dll"
 
 check() {  # folder: 0 when every import is met
