@@ -13,6 +13,8 @@ cd "$top"
 dist=$(mkdir -p "${1:-dist}" && cd "${1:-dist}" && pwd)
 version=${MIRAKO_WINDOWS_VERSION:-$(scripts/version.sh)}
 stamp=$(scripts/commit-date.sh)
+# strip writes a link time into each program it rewrites: this one.
+export SOURCE_DATE_EPOCH=$stamp
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 
