@@ -377,8 +377,8 @@ TEST_F(SdlWindow, ABusyProgramIsStillShownEveryFrame) {
   SetHost(&host);
   // The bound only ends a loop that never presents; a busy build machine may take long.
   uint32_t start = SDL_GetTicks();
-  for (uint8_t v = 1; host.PresentCount() < 3 && SDL_GetTicks() - start < 120000; ++v) {
-    EgaWriteByte(0, v);
+  for (unsigned n = 0; host.PresentCount() < 3 && SDL_GetTicks() - start < 120000; ++n) {
+    EgaWriteByte(0, static_cast<uint8_t>(n % 255 + 1));  // 1 to 255, never 0
     KeyPressed();
   }
   EXPECT_GE(host.PresentCount(), 3u);
