@@ -7,7 +7,11 @@ import pathlib
 import re
 import sys
 
-from debian import copyright
+try:
+    from debian import copyright
+except ImportError:
+    print("skipped: python3-debian is not installed")
+    sys.exit(77)
 
 src = pathlib.Path(sys.argv[1])
 with open(src / "packaging/debian/copyright", encoding="utf-8") as f:
