@@ -228,8 +228,17 @@ grep -c '^Setting up ' "$work/apt.log" | xargs echo "Build-Depends: packages set
 in_chroot sh -c "cd /build/mirako-$version && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -b -us -uc" \
   >"$work/chroot-build.log" 2>&1 || { tail -60 "$work/chroot-build.log"; fail "the source package does not build in the chroot"; }
 grep -E 'tests passed|tests failed|Total Test time|\*\*\*Skipped' "$work/chroot-build.log" | sed 's/^/chroot build: /' | tail -40
-cmp "$deb" "$chroot_dir/build/$(basename "$deb")" ||
+if ! cmp "$deb" "$chroot_dir/build/$(basename "$deb")"; then
+  # What differs, and which of the chroot's packages are at other versions than here.
+  mkdir -p "$work/cmp"
+  dpkg-deb -R "$deb" "$work/cmp/dist"
+  dpkg-deb -R "$chroot_dir/build/$(basename "$deb")" "$work/cmp/chroot"
+  diff -r "$work/cmp/dist" "$work/cmp/chroot" | head -20 || true
+  in_chroot dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort >"$work/chroot-pkgs"
+  dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort | join - "$work/chroot-pkgs" |
+    awk '$2 != $3 { print "  " $1 ": here " $2 ", in the chroot " $3 }' | head -30
   fail "the package built in the chroot differs from dist/$(basename "$deb")"
+fi
 echo "$(basename "$deb"): built again in the chroot, the same $(stat -c %s "$deb") bytes"
 rm -rf "$chroot_dir/build"
 echo "check-dist: every check passed"
