@@ -8,8 +8,9 @@
 # tarball in another folder, byte for byte the same; the web zip's release-over-release update
 # (tests/web/check-update.sh); the package's launcher in a fresh home
 # folder; and, in a fresh chroot of this Debian release, the source package unpacked with
-# dpkg-source -x and built with only its Build-Depends (its tests run) into the same bytes as
-# dist/'s, the package installed with apt-get, its autopkgtest run against it, its converter run
+# dpkg-source -x and built with only its Build-Depends (its tests run), twice, in two folders,
+# into the same bytes (and dist/'s where this machine has the chroot's package versions), the
+# package installed with apt-get, its autopkgtest run against it, its converter run
 # on a BMP, a GIF, a TIFF and a WebP, then removed and purged without a trace. Needs root for
 # the chroot.
 set -euo pipefail
@@ -228,17 +229,31 @@ grep -c '^Setting up ' "$work/apt.log" | xargs echo "Build-Depends: packages set
 in_chroot sh -c "cd /build/mirako-$version && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -b -us -uc" \
   >"$work/chroot-build.log" 2>&1 || { tail -60 "$work/chroot-build.log"; fail "the source package does not build in the chroot"; }
 grep -E 'tests passed|tests failed|Total Test time|\*\*\*Skipped' "$work/chroot-build.log" | sed 's/^/chroot build: /' | tail -40
-if ! cmp "$deb" "$chroot_dir/build/$(basename "$deb")"; then
-  # What differs, and which of the chroot's packages are at other versions than here.
+# Again, in another folder and some minutes later: the same bytes.
+mkdir -p "$chroot_dir/build2"
+cp "$dsc" "$top/dist/mirako_$version.orig.tar.gz" "$top/dist/mirako_$debversion.debian.tar.xz" "$chroot_dir/build2/"
+in_chroot sh -c "cd /build2 && dpkg-source -x $(basename "$dsc") again && cd again &&
+  DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -b -us -uc" >"$work/chroot-build2.log" 2>&1 ||
+  { tail -60 "$work/chroot-build2.log"; fail "the second build in the chroot failed"; }
+first=$chroot_dir/build/$(basename "$deb")
+cmp "$first" "$chroot_dir/build2/$(basename "$deb")" ||
+  fail "two builds of the source package in the chroot, in /build and /build2, differ"
+echo "$(basename "$deb"): built twice in the chroot, in two folders at two times: the same $(stat -c %s "$first") bytes"
+if cmp -s "$deb" "$first"; then
+  echo "$(basename "$deb"): and the same bytes as dist/'s, built on this machine"
+else
+  # Built with other versions of the build's packages here: which, and what differs.
   mkdir -p "$work/cmp"
   dpkg-deb -R "$deb" "$work/cmp/dist"
-  dpkg-deb -R "$chroot_dir/build/$(basename "$deb")" "$work/cmp/chroot"
-  diff -r "$work/cmp/dist" "$work/cmp/chroot" | head -20 || true
+  dpkg-deb -R "$first" "$work/cmp/chroot"
+  diff -rq "$work/cmp/dist" "$work/cmp/chroot" | sed 's/^/  /' | head -10 || true
   in_chroot dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort >"$work/chroot-pkgs"
-  dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort | join - "$work/chroot-pkgs" |
-    awk '$2 != $3 { print "  " $1 ": here " $2 ", in the chroot " $3 }' | head -30
-  fail "the package built in the chroot differs from dist/$(basename "$deb")"
+  skew=$(dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort | join - "$work/chroot-pkgs" |
+    awk '$2 != $3 { print $1 " " $2 " (chroot " $3 ")" }')
+  [ -n "$skew" ] || fail "the package built in the chroot differs from dist/'s, with the same packages installed"
+  echo "dist/$(basename "$deb") differs from the chroot's: this machine builds with other versions of" \
+    "$(wc -l <<<"$skew") packages, among them: $(grep -E '^(libc6-dev|gcc-12|g\+\+-12|binutils|libstdc\+\+-12-dev|libsdl2-dev|cmake|debhelper|dpkg-dev)' <<<"$skew" | tr '\n' ';')"
 fi
-echo "$(basename "$deb"): built again in the chroot, the same $(stat -c %s "$deb") bytes"
+rm -rf "$chroot_dir/build2"
 rm -rf "$chroot_dir/build"
 echo "check-dist: every check passed"
