@@ -3,17 +3,25 @@
 # SPDX-FileCopyrightText: 2026 The MIRAKO developers
 # Tries what scripts/dist.sh wrote into dist/, the way a player, a packager and a distribution
 # meet it: the checksums; the Debian package's layout, man pages, copyright file and hardening;
-# the source tarball built and its native tests run; the Windows zip in a fresh wine prefix; the
-# package's launcher in a fresh home folder; and the package installed with apt-get into a fresh
-# chroot of this Debian release, its converter run on a BMP, a GIF, a TIFF and a WebP, then
-# removed and purged without a trace. Needs root for the chroot.
+# the Windows zip in a fresh wine prefix, with every DLL its programs import shipped or part of
+# Windows, and the installer's folder the same; the Windows release made again from the source
+# tarball in another folder, byte for byte the same; the web zip's release-over-release update
+# (tests/web/check-update.sh); the package's launcher in a fresh home
+# folder; and, in a fresh chroot of this Debian release, the source package unpacked with
+# dpkg-source -x and built with only its Build-Depends (its tests run), twice, in two folders,
+# into the same bytes (and dist/'s where this machine has the chroot's package versions), the
+# package installed with apt-get, its autopkgtest run against it, its converter run
+# on a BMP, a GIF, a TIFF and a WebP, then removed and purged without a trace. Needs root for
+# the chroot.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 version=$(scripts/version.sh)
 arch=$(dpkg --print-architecture)
 jobs=$(nproc)
-deb=$top/dist/mirako_${version}_$arch.deb
+debversion=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
+deb=$top/dist/mirako_${debversion}_$arch.deb
+dsc=$top/dist/mirako_$debversion.dsc
 work=$(mktemp -d)
 chroot_dir=$work/chroot
 cleanup() {
@@ -56,28 +64,50 @@ for f in "${programs[@]}"; do
   if file -b "$f" | grep -q ELF; then hardening-check --nocfprotection "$f"; fi
 done
 
-echo "== the source tarball: build and native tests"
-tar -xzf "dist/mirako-$version.tar.gz" -C "$work"
-cmake -S "$work/mirako-$version" -B "$work/tarball-build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DMIRAKO_BENCH=OFF >/dev/null
-cmake --build "$work/tarball-build" -j "$jobs" >"$work/tarball-build.log" ||
-  { tail -40 "$work/tarball-build.log"; fail "the tarball does not build"; }
-ctest --test-dir "$work/tarball-build" --output-on-failure -j "$jobs" >"$work/tarball-test.log" 2>&1 ||
-  { grep -B2 -A30 'Failed\|FAILED' "$work/tarball-test.log" | tail -80; fail "the tarball's tests fail"; }
-grep -E 'tests passed|Total Test time' "$work/tarball-test.log"
-rm -rf "$work/tarball-build" "$work/mirako-$version"
-
 zip=dist/mirako-$version-windows-x64.zip
+setup=dist/mirako-$version-setup.exe
 if [ -f "$zip" ]; then
-  echo "== the Windows zip in a fresh wine prefix"
+  echo "== the Windows zip in a fresh wine prefix: every DLL imported is shipped or Windows'"
   (cd "$work" && unzip -q "$top/$zip")
+  scripts/check-dlls.sh "$work/mirako-$version-windows-x64"
   (
-    export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+    export WINEPREFIX=$work/prefix
+    . scripts/wine-env.sh
     wineboot -i >/dev/null 2>&1 || true
     wineserver -w
     scripts/windows-window-check.sh "$work/mirako-$version-windows-x64/mirako.exe"
     wineserver -w
+    echo "== the installer in the same prefix: the installed folder's DLLs"
+    wine "$top/$setup" /S
+    wineserver -w
+    installed=$(winepath -u "$(wine cmd /c echo "%LOCALAPPDATA%" 2>/dev/null | tr -d '\r')\\Programs\\MIRAKO" 2>/dev/null)
+    scripts/check-dlls.sh "$installed" --no-plant
+    wineserver -k || true
   )
+
+  echo "== the Windows release again, from the source tarball in another folder: the same bytes"
+  again=$work/again
+  mkdir -p "$again"
+  tar -xzf "dist/mirako-$version.tar.gz" -C "$again"
+  "$again/mirako-$version/scripts/dist-windows.sh" "$again/dist" >"$again/log" 2>&1 ||
+    { tail -30 "$again/log"; fail "the Windows release does not build from the tarball"; }
+  for f in "$zip" "$setup"; do
+    cmp "$f" "$again/dist/$(basename "$f")" || fail "$(basename "$f") differs when made again"
+    echo "$(basename "$f"): the same $(stat -c %s "$f") bytes, sha256 $(sha256sum "$f" | cut -c1-16)"
+  done
+  (cd "$work" && mkdir -p zip2 && cd zip2 && unzip -q "$again/dist/$(basename "$zip")")
+  for exe in "$work/mirako-$version-windows-x64"/*.exe; do
+    cmp "$exe" "$work/zip2/mirako-$version-windows-x64/$(basename "$exe")" ||
+      fail "$(basename "$exe") differs when built again"
+  done
+  echo "every .exe the same when built again in $again"
+  rm -rf "$again" "$work/zip2"
+fi
+
+webzip=dist/mirako-$version-web.zip
+if [ -f "$webzip" ]; then
+  echo "== the web zip: a release unpacked over the one before, on a static server"
+  tests/web/check-update.sh "$webzip"
 fi
 
 echo "== the Debian package's launcher"
@@ -136,6 +166,7 @@ in_chroot() { chroot "$chroot_dir" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin:/us
   DEBIAN_FRONTEND=noninteractive LC_ALL=C.UTF-8 HOME=/root "$@"; }
 cp "$deb" "$chroot_dir/tmp/"
 in_chroot apt-get update -q >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log"; fail "apt-get update in the chroot"; }
+
 # Without the recommended packages: what the package depends on must be enough.
 in_chroot apt-get install -y -q --no-install-recommends "/tmp/$(basename "$deb")" >"$work/apt.log" 2>&1 ||
   { tail -20 "$work/apt.log"; fail "apt-get install in the chroot"; }
@@ -151,6 +182,16 @@ for p in mirako mirako-launch mirako-script mirako-convert; do
   [ "$v" = "$p $version" ] || fail "$p --version says \"$v\", not $version"
 done
 echo "--version of every program: $version"
+echo "== the autopkgtest against the installed package"
+mkdir -p "$chroot_dir/tmp/src"
+tar -xzf "dist/mirako-$version.tar.gz" -C "$chroot_dir/tmp/src"
+cp -r packaging/debian "$chroot_dir/tmp/src/mirako-$version/debian"
+in_chroot apt-get install -y -q --no-install-recommends autopkgtest >"$work/apt.log" 2>&1 ||
+  { tail -20 "$work/apt.log"; fail "apt-get install autopkgtest in the chroot"; }
+in_chroot autopkgtest --no-built-binaries "/tmp/src/mirako-$version" -- null >"$work/autopkgtest.log" 2>&1 ||
+  { tail -40 "$work/autopkgtest.log"; fail "the autopkgtest fails"; }
+sed -n '/^journey: \|^convert: \|^\(journey\|convert\) *\(PASS\|FAIL\|SKIP\)/p' "$work/autopkgtest.log"
+rm -rf "$chroot_dir/tmp/src"
 mkdir -p "$chroot_dir/tmp/photos"
 for ext in bmp gif tiff webp; do
   convert -size 800x600 gradient:navy-orange -fill yellow -draw 'circle 400,300 400,150' \
@@ -175,4 +216,44 @@ in_chroot dpkg --purge mirako >"$work/apt.log" 2>&1 || { tail -20 "$work/apt.log
 left=$(cd "$chroot_dir" && find . -path ./proc -prune -o -path ./tmp -prune -o -iname '*mirako*' -print)
 [ -z "$left" ] || fail "left after purge: $left"
 echo "apt-get remove, dpkg --purge: nothing of mirako is left"
+echo "== the source package in the chroot: dpkg-source -x, its Build-Depends, a build with its tests"
+mkdir -p "$chroot_dir/build"
+cp "$dsc" "$top/dist/mirako_$version.orig.tar.gz" "$top/dist/mirako_$debversion.debian.tar.xz" "$chroot_dir/build/"
+in_chroot apt-get install -y -q --no-install-recommends dpkg-dev >"$work/apt.log" 2>&1 ||
+  { tail -20 "$work/apt.log"; fail "apt-get install dpkg-dev in the chroot"; }
+in_chroot sh -c "cd /build && dpkg-source -x $(basename "$dsc") mirako-$version" >"$work/source.log" 2>&1 ||
+  { cat "$work/source.log"; fail "dpkg-source -x"; }
+in_chroot apt-get build-dep -y -q --no-install-recommends "/build/mirako-$version" >"$work/apt.log" 2>&1 ||
+  { tail -20 "$work/apt.log"; fail "apt-get build-dep in the chroot"; }
+grep -c '^Setting up ' "$work/apt.log" | xargs echo "Build-Depends: packages set up:"
+in_chroot sh -c "cd /build/mirako-$version && DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -b -us -uc" \
+  >"$work/chroot-build.log" 2>&1 || { tail -60 "$work/chroot-build.log"; fail "the source package does not build in the chroot"; }
+grep -E 'tests passed|tests failed|Total Test time|\*\*\*Skipped' "$work/chroot-build.log" | sed 's/^/chroot build: /' | tail -40
+# Again, in another folder and some minutes later: the same bytes.
+mkdir -p "$chroot_dir/build2"
+cp "$dsc" "$top/dist/mirako_$version.orig.tar.gz" "$top/dist/mirako_$debversion.debian.tar.xz" "$chroot_dir/build2/"
+in_chroot sh -c "cd /build2 && dpkg-source -x $(basename "$dsc") again && cd again &&
+  DEB_BUILD_OPTIONS=parallel=$jobs dpkg-buildpackage -b -us -uc" >"$work/chroot-build2.log" 2>&1 ||
+  { tail -60 "$work/chroot-build2.log"; fail "the second build in the chroot failed"; }
+first=$chroot_dir/build/$(basename "$deb")
+cmp "$first" "$chroot_dir/build2/$(basename "$deb")" ||
+  fail "two builds of the source package in the chroot, in /build and /build2, differ"
+echo "$(basename "$deb"): built twice in the chroot, in two folders at two times: the same $(stat -c %s "$first") bytes"
+if cmp -s "$deb" "$first"; then
+  echo "$(basename "$deb"): and the same bytes as dist/'s, built on this machine"
+else
+  # Built with other versions of the build's packages here: which, and what differs.
+  mkdir -p "$work/cmp"
+  dpkg-deb -R "$deb" "$work/cmp/dist"
+  dpkg-deb -R "$first" "$work/cmp/chroot"
+  diff -rq "$work/cmp/dist" "$work/cmp/chroot" | sed 's/^/  /' | head -10 || true
+  in_chroot dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort >"$work/chroot-pkgs"
+  skew=$(dpkg-query -W -f='${Package}:${Architecture} ${Version}\n' | sort | join - "$work/chroot-pkgs" |
+    awk '$2 != $3 { print $1 " " $2 " (chroot " $3 ")" }')
+  [ -n "$skew" ] || fail "the package built in the chroot differs from dist/'s, with the same packages installed"
+  echo "dist/$(basename "$deb") differs from the chroot's: this machine builds with other versions of" \
+    "$(wc -l <<<"$skew") packages, among them: $(grep -E '^(libc6-dev|gcc-12|g\+\+-12|binutils|libstdc\+\+-12-dev|libsdl2-dev|cmake|debhelper|dpkg-dev)' <<<"$skew" | tr '\n' ';')"
+fi
+rm -rf "$chroot_dir/build2"
+rm -rf "$chroot_dir/build"
 echo "check-dist: every check passed"

@@ -20,9 +20,14 @@ fail() { echo "check-install: $*" >&2; exit 1; }
 
 prefix=$work/prefix
 cmake --install "$build" --prefix "$prefix" >/dev/null
-for f in bin/mirako bin/mirako-script bin/mirako-convert bin/mirako-launch \
+# The game and its launcher go where the build says (games/ in the Debian package's build).
+games=$(sed -n 's/^MIRAKO_GAME_BINDIR:[A-Z]*=//p' "$build/CMakeCache.txt")
+games=${games:-bin}
+for f in "$games/mirako" bin/mirako-script bin/mirako-convert "$games/mirako-launch" \
          share/man/man6/mirako.6 share/man/man6/mirako-launch.6 share/man/man1/mirako-convert.1 share/man/man1/mirako-script.1 \
-         share/applications/mirako.desktop share/icons/hicolor/scalable/apps/mirako.svg; do
+         share/applications/mirako.desktop share/icons/hicolor/scalable/apps/mirako.svg \
+         share/icons/hicolor/48x48/apps/mirako.png share/icons/hicolor/128x128/apps/mirako.png \
+         share/icons/hicolor/256x256/apps/mirako.png; do
   [ -e "$prefix/$f" ] || fail "$f not installed"
 done
 bundled=$(ls "$prefix/share/mirako/pictures" | grep -cE '\.(PCX|SCR)$' || true)
@@ -38,7 +43,7 @@ home=$work/home
 mkdir -p "$home"
 folder=$home/.local/share/mirako
 env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  "$prefix/bin/mirako-launch" </dev/null >"$work/out" 2>&1 &
+  "$prefix/$games/mirako-launch" </dev/null >"$work/out" 2>&1 &
 pid=$!
 for _ in $(seq 50); do
   [ "$(readlink "/proc/$pid/cwd" 2>/dev/null || true)" = "$folder" ] && break
@@ -46,7 +51,7 @@ for _ in $(seq 50); do
 done
 kill -0 "$pid" 2>/dev/null || { cat "$work/out" >&2; fail "the game did not keep running"; }
 [ "$(readlink "/proc/$pid/cwd")" = "$folder" ] || fail "the game does not run in $folder"
-[ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$prefix/bin/mirako")" ] || fail "the launcher did not start mirako"
+[ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$prefix/$games/mirako")" ] || fail "the launcher did not start mirako"
 seeded=$(ls "$folder" | grep -cE '\.(PCX|SCR)$' || true)
 [ "$seeded" -eq "$bundled" ] || fail "$seeded of $bundled pictures in $folder"
 echo "check-install: mirako-launch started mirako in $folder with its $bundled pictures"
@@ -68,7 +73,7 @@ if command -v convert >/dev/null; then
   printf '\377\330\377\340 not a JPEG' >"$given/broken.jpg"
   # exec: the process waited on and ended is the game itself.
   (cd "$given" && exec env -u XDG_DATA_HOME HOME="$home" SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-    "$prefix/bin/mirako-launch" holiday.jpg beach.png "$first" broken.jpg </dev/null >"$work/out" 2>&1) &
+    "$prefix/$games/mirako-launch" holiday.jpg beach.png "$first" broken.jpg </dev/null >"$work/out" 2>&1) &
   pid=$!
   # The lines come once the game runs in the folder, before its window opens.
   for _ in $(seq 100); do

@@ -18,6 +18,7 @@ play_pkgs=(
   libsdl2-dev
   console-setup-linux hershey-fonts-data
   libjpeg62-turbo-dev libpng-dev libgif-dev libtiff-dev libwebp-dev
+  librsvg2-bin  # the icons, drawn from the SVG
 )
 # Everything else: tests, benchmarks, tools, the web and Windows builds, packaging.
 pkgs=(
@@ -29,7 +30,7 @@ pkgs=(
   xdotool x11-utils
   emscripten nodejs chromium firefox-esr python3
   g++-mingw-w64-x86-64-posix wine wine64 nasm nsis libz-mingw-w64-dev
-  dpkg-dev debhelper devscripts lintian appstream python3-debian debootstrap zip
+  dpkg-dev debhelper devscripts lintian appstream python3-debian debootstrap zip unzip
   librsvg2-bin hyperfine
 )
 # npm comes with some builds of nodejs; Debian's own is a package of its own.

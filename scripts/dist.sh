@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # SPDX-FileCopyrightText: 2026 The MIRAKO developers
-# Release packages into dist/: the source tarball, the Debian package (built the Debian way, from
-# a copy of the tarball with packaging/debian put in place), the Windows zip and installer, the
-# web zip, and SHA256SUMS of them all; then scripts/check-dist.sh tries each.
-# The version is the one in the top CMakeLists.txt's project() line.
-#   MIRAKO_MAINTAINER="Name <address>"  the package's maintainer (default: the last commit's author)
+# Release packages into dist/: the source tarball; the Debian source package (the tarball as its
+# .orig, packaging/debian as its debian/, 3.0 (quilt)) with its source .changes, and the binary
+# package built from it the Debian way; the Windows zip and installer; the web zip; and
+# SHA256SUMS of them all; then scripts/check-dist.sh tries each.
+# The version is the one in the top CMakeLists.txt's project() line; the Debian revision is the
+# one in packaging/debian/changelog.
+#   DEBFULLNAME="Name" DEBEMAIL="address"   the package's maintainer, as dch takes it; without
+#       them the maintainer is the last commit's author, and the package is not for upload.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -19,9 +22,18 @@ rm -rf "$dist"
 mkdir -p "$dist"
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
-maintainer=${MIRAKO_MAINTAINER:-$(git log -1 --format='%an <%ae>' 2>/dev/null || true)}
-[ -n "$maintainer" ] || { echo "dist: no maintainer: set MIRAKO_MAINTAINER=\"Name <address>\"" >&2; exit 1; }
-when=$(git log -1 --format=%ct 2>/dev/null || date +%s)
+if [ -n "${DEBEMAIL:-}" ]; then
+  case $DEBEMAIL in
+    *\<*\>) maintainer=$DEBEMAIL ;;
+    *) maintainer="${DEBFULLNAME:-${NAME:-}} <$DEBEMAIL>" ;;
+  esac
+  case $maintainer in " <"*) echo "dist: DEBEMAIL without DEBFULLNAME: set both" >&2; exit 1 ;; esac
+  upload=yes
+else
+  maintainer=$(git log -1 --format='%an <%ae>' 2>/dev/null || true)
+  [ -n "$maintainer" ] || { echo "dist: no maintainer: set DEBFULLNAME and DEBEMAIL" >&2; exit 1; }
+  upload=no
+fi
 arch=$(dpkg --print-architecture)
 
 echo "== source tarball"
@@ -35,25 +47,31 @@ else
     -cf - . | gzip -9n >"$dist/$src.tar.gz"
 fi
 
-echo "== Debian package"
+echo "== Debian source package and binary package"
+debversion=$(dpkg-parsechangelog -l packaging/debian/changelog -S Version)
+[ "${debversion%-*}" = "$version" ] ||
+  { echo "dist: packaging/debian/changelog is at $debversion, not $version-N" >&2; exit 1; }
+cp "$dist/$src.tar.gz" "$stage/mirako_$version.orig.tar.gz"
 tar -xzf "$dist/$src.tar.gz" -C "$stage"
 debian=$stage/$src/debian
 cp -r packaging/debian "$debian"
-cp packaging/copyright "$debian/copyright"
-sed "s|@MAINTAINER@|$maintainer|" packaging/debian/control >"$debian/control"
-sed -e "s|@VERSION@|$version|g" -e "s|@MAINTAINER@|$maintainer|" \
-  -e "s|@DATE@|$(LC_ALL=C date -R -u -d @"$when")|" packaging/debian/changelog.in >"$debian/changelog"
-rm "$debian/changelog.in"
-(cd "$stage/$src" && DEB_BUILD_OPTIONS="parallel=$jobs" SOURCE_DATE_EPOCH=$when \
-  dpkg-buildpackage -b -us -uc)
-deb=mirako_${version}_$arch.deb
-mv "$stage/$deb" "$dist/"
-echo "== lintian --pedantic"
-lintian --pedantic --info --display-experimental --fail-on error,warning "$dist/$deb" ||
+# The maintainer in both places that name one, so the upload is no NMU.
+sed -i "s|^Maintainer: .*|Maintainer: $maintainer|" "$debian/control"
+sed -i "0,/^ -- .*  /s|^ -- .*  | -- $maintainer  |" "$debian/changelog"
+(cd "$stage/$src" && dpkg-buildpackage -S -us -uc -d >"$stage/source.log" 2>&1) ||
+  { tail -30 "$stage/source.log"; echo "dist: the source package could not be built" >&2; exit 1; }
+(cd "$stage/$src" && DEB_BUILD_OPTIONS="parallel=$jobs" dpkg-buildpackage -b -us -uc)
+deb=mirako_${debversion}_$arch.deb
+for f in "mirako_$version.orig.tar.gz" "mirako_$debversion.dsc" "mirako_$debversion.debian.tar.xz" \
+  "mirako_${debversion}_source.buildinfo" "mirako_${debversion}_source.changes" "$deb"; do
+  mv "$stage/$f" "$dist/"
+done
+echo "== lintian --pedantic, the source and the binary package"
+lintian --pedantic --info --display-experimental --fail-on error,warning \
+  "$dist/mirako_${debversion}_source.changes" "$dist/$deb" ||
   { echo "dist: lintian reports errors or warnings" >&2; exit 1; }
 # What the package's overrides silence, each with its reason (shown, never counted).
-lintian --pedantic --show-overrides --tags-from-file <(sed -n 's/^mirako: \([a-z0-9-]*\).*/\1/p' \
-  packaging/debian/mirako.lintian-overrides) "$dist/$deb" | grep '^O:' || true
+lintian --pedantic --show-overrides "$dist/mirako_${debversion}_source.changes" "$dist/$deb" | grep '^O:' || true
 
 echo "== Windows: the zip and the installer"
 scripts/dist-windows.sh "$dist"
@@ -68,3 +86,7 @@ ls -l "$dist"
 
 echo "== trying the packages"
 scripts/check-dist.sh
+if [ "$upload" = no ]; then
+  echo "dist: the Debian packages are not for upload: their maintainer is the last commit's author" \
+    "($maintainer); set DEBFULLNAME and DEBEMAIL for packages to upload" >&2
+fi

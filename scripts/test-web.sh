@@ -17,19 +17,8 @@ native=$(cd "${1:-build}" && pwd)
 scripts/build-web.sh "$top/build-web" >/dev/null
 awk '{printf "web page, what every visit needs: %.1f KiB gzip-compressed (.js %d + .wasm %d + index.html %d + page.js %d + page.css %d + manifest %d + sw.js %d bytes)\n", $8 / 1024, $1, $2, $3, $4, $5, $6, $7}' build-web/web/size.txt
 
-# puppeteer-core, installed once per machine for each lockfile, outside the tree; it drives the
-# system's browsers and downloads none.
-cache=${XDG_CACHE_HOME:-$HOME/.cache}/mirako
-key=$(cat tests/web/package.json tests/web/package-lock.json | sha256sum | cut -c1-16)
-modules=$cache/npm-$key
-if [ ! -d "$modules/node_modules/puppeteer-core" ]; then
-  rm -rf "$modules.tmp"
-  mkdir -p "$modules.tmp"
-  cp tests/web/package.json tests/web/package-lock.json "$modules.tmp/"
-  (cd "$modules.tmp" && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --ignore-scripts --no-audit --no-fund --loglevel=error)
-  rm -rf "$modules"
-  mv "$modules.tmp" "$modules"
-fi
+# puppeteer-core, once per machine (tests/web/modules.sh).
+modules=$(tests/web/modules.sh)
 
 work=$(mktemp -d)
 [ -n "${KEEP_WORK:-}" ] || trap 'rm -rf "$work"' EXIT

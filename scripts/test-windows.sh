@@ -7,8 +7,9 @@
 # every snapshot and MIRAKO.SAV byte for byte, and starts mirako.exe under Xvfb, where it must
 # show the title and end through the level menu's quit item with status 0. mirako-convert.exe
 # must write the native tool's bytes, and photos given to mirako.exe must go in as the native game
-# puts them. Then it makes the zip and the installer (scripts/dist-windows.sh) and tries the
-# installer in a fresh wine prefix.
+# puts them. Then it makes the zip and the installer (scripts/dist-windows.sh), checks the zip's
+# DLL imports (scripts/check-dlls.sh) and tries the installer in a fresh wine prefix, over an
+# older release.
 #   scripts/test-windows.sh [NATIVE_BUILD_DIR]   (default build/, made by scripts/test.sh)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -20,9 +21,9 @@ out=build-windows
 scripts/windows-build.sh "$out" >/dev/null
 sdl2=$(scripts/windows-sdl2.sh)
 
-# One wine prefix per machine, beside the SDL2 cache; no Mono or Gecko prompts.
+# One wine prefix per machine, beside the SDL2 cache; wine without its own non-system DLLs.
 export WINEPREFIX=${MIRAKO_WINEPREFIX:-$(dirname "$sdl2")/wineprefix}
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+. scripts/wine-env.sh
 # A server started here, outside Xvfb, must be gone before the window test starts its own.
 [ -f "$WINEPREFIX/system.reg" ] || { wineboot -i >/dev/null 2>&1 || true; wineserver -w; }
 
@@ -67,8 +68,13 @@ echo "== the zip in a folder it may not write to plays in the per-user folder"
 wineserver -w
 tests/windows/check-readonly-zip.sh "$out"
 
-echo "== the installer in a fresh wine prefix: install, play in the per-user folder, uninstall"
 wineserver -w
 made=$(scripts/dist-windows.sh "$out/dist")
+echo "== the zip: every DLL its programs import is shipped beside them or part of Windows"
+unzipped=$work/zip
+mkdir -p "$unzipped"
+(cd "$unzipped" && unzip -q "$(grep -- '-windows-x64\.zip$' <<<"$made")")
+scripts/check-dlls.sh "$unzipped"/mirako-*-windows-x64
+echo "== the installer in a fresh wine prefix, over an older release: install, play, uninstall"
 tests/windows/check-installer.sh "$(grep -- '-setup\.exe$' <<<"$made")"
 ls -l "$out"/dist/*

@@ -64,6 +64,10 @@ TEST_F(PutFiles, PhotosAndPicturesGoInUnderFreeNamesAndShowInTheMenu) {
   EXPECT_EQ(lines[3].Text.rfind(in + "broken.jpg: ", 0), 0u) << lines[3].Text;
   EXPECT_EQ(lines[4].Text, in + "none.scr: no such file");
   EXPECT_EQ(lines[5].Text, in + "sea.scr: put into the picture folder as SEA.SCR");
+  // The message box's lines, in the game's Swedish.
+  EXPECT_EQ(lines[0].Swedish, in + "holiday.jpg: finns nu som HOLIDAY.PCX i bildvalet (F2)");
+  EXPECT_EQ(lines[3].Swedish, in + "broken.jpg: ingen bild som spelet kan läsa");
+  EXPECT_EQ(lines[4].Swedish, in + "none.scr: filen finns inte");
   EXPECT_EQ(Contents("DOG.PCX"), mine);
   EXPECT_EQ(Contents("DOG2.PCX"), Contents("in/dog.pcx"));
   EXPECT_FALSE(fs::exists("BROKEN.PCX"));
@@ -88,6 +92,8 @@ TEST_F(PutFiles, APictureBeyondTheMenusNamesSaysSo) {
   EXPECT_EQ(lines[0].Text, "in/Z.PCX: put into the picture folder as Z.PCX; the picture menu lists "
                            "only the first 23 pictures by name, and not this one");
   EXPECT_EQ(lines[1].Text, "in/0.PCX: put into the picture folder as 0.PCX");
+  EXPECT_EQ(lines[0].Swedish, "in/Z.PCX: finns nu som Z.PCX i bildvalet (F2); bildvalet visar bara "
+                              "de 23 första bilderna efter namn, och inte den här");
 }
 }  // namespace
 #endif

@@ -311,6 +311,7 @@ TEST_F(ScriptRun, NoDisplayFailsTheAdapterTest) {
 }
 
 TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
+  MIRAKO_SKIP_WITHOUT_PNG_PEER();
   SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   // Each key paints the first byte of line k of page 1 in colour 15; page 1 is shown.
   auto entry = [] {
@@ -348,6 +349,7 @@ TEST_F(ScriptRun, SnapShowsTheScreenAfterEverythingBeforeIt) {
 }
 
 TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
+  MIRAKO_SKIP_WITHOUT_PNG_PEER();
   SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   // Odd sizes and more than one stored deflate block (RGB: 3 x 200 x 200 bytes > 64 KiB).
   struct Case {
@@ -377,6 +379,7 @@ TEST_F(ScriptRun, PngFilesReadBackThroughAPeer) {
 }
 
 TEST_F(ScriptRun, SnapUsesThePaletteInForce) {
+  MIRAKO_SKIP_WITHOUT_PNG_PEER();
   SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   auto entry = [] {
     uint8_t table[17] = {0x01, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
@@ -521,6 +524,7 @@ TEST_F(ScriptRun, ToolOptionsAndStatuses) {
 }
 
 TEST_F(ScriptRun, ToolRunsTheGame) {
+  MIRAKO_SKIP_WITHOUT_PNG_PEER();
   SKIP_ON_WINDOWS("the PNG peer, netpbm's pngtopam, is a Linux program");
   WriteFileBytes("title.txt", "snap title.png\n");
   int status = -1;

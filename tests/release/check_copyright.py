@@ -7,10 +7,14 @@ import pathlib
 import re
 import sys
 
-from debian import copyright
+try:
+    from debian import copyright
+except ImportError:
+    print("skipped: python3-debian is not installed")
+    sys.exit(77)
 
 src = pathlib.Path(sys.argv[1])
-with open(src / "packaging/copyright", encoding="utf-8") as f:
+with open(src / "packaging/debian/copyright", encoding="utf-8") as f:
     dep5 = copyright.Copyright(f, strict=True)
 
 # SOURCES.md's photo table: | `NAME` | photo | author | licence |

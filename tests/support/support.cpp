@@ -140,6 +140,12 @@ std::string ShellQuote(const std::string& s) {
 
 std::string ScriptToolPath() { return std::string(MIRAKO_BINARY_DIR) + "/mirako-script"; }
 
+bool HavePngPeer() {
+  int status = -1;
+  RunCommand("pngtopam --version 2>&1", &status);
+  return status == 0;
+}
+
 bool ReadPngWithPeer(const fs::path& path, int& width, int& height, std::vector<uint32_t>& rgb) {
   int status = 0;
   std::string ppm = RunCommand("pngtopam " + ShellQuote(path.string()) + " 2>/dev/null", &status);

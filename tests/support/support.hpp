@@ -94,6 +94,12 @@ std::string ShellQuote(const std::string& s);
 // The built programs.
 std::string ScriptToolPath();  // mirako-script
 
+// True when the PNG peer below runs here; the tests that read PNGs back through it skip,
+// saying why, on a machine without netpbm.
+bool HavePngPeer();
+#define MIRAKO_SKIP_WITHOUT_PNG_PEER() \
+  if (!HavePngPeer()) GTEST_SKIP() << "netpbm (pngtopam) is not installed"
+
 // A PNG read back by netpbm's pngtopam (a reader other than ours): 0xRRGGBB pixels.
 // False when the peer rejects the file.
 bool ReadPngWithPeer(const std::filesystem::path& path, int& width, int& height,

@@ -5,12 +5,16 @@
 # game, its Start menu entry and its uninstall entry in place; the entry's program, started under
 # Xvfb, shows the title and plays in the per-user folder, seeded with the bundled pictures, and a
 # save lands there; a silent uninstall leaves nothing of the installer's and keeps that folder.
+# It is installed over an older release made for the test (scripts/dist-windows.sh with another
+# version and a file of its own), whose files it must remove first; each speaks the language of
+# the system it runs on, Swedish or English.
 #   tests/windows/check-installer.sh path/to/mirako-VERSION-setup.exe
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 setup=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 work=$(mktemp -d)
-export WINEPREFIX=$work/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEPREFIX=$work/prefix
+. "$top/scripts/wine-env.sh"
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$work"' EXIT
 fail() { echo "check-installer: $*" >&2; exit 1; }
 
@@ -24,10 +28,26 @@ key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\MIRAKO'
 inst=$local_app/Programs/MIRAKO
 play=$local_app/MIRAKO
 
-wine "$setup" /S
+# The older release, installed first.
+echo "only in the older release" >"$work/OLDER.TXT"
+older=$(MIRAKO_WINDOWS_VERSION=0.99 MIRAKO_WINDOWS_EXTRA=$work/OLDER.TXT \
+  "$top/scripts/dist-windows.sh" "$work/older" | grep -- '-setup\.exe$')
+# On a Swedish system the installer speaks Swedish (its note in installed.txt shows which).
+LC_ALL=sv_SE.UTF-8 wine "$older" /S
 wineserver -w
+[ -f "$inst/OLDER.TXT" ] && [ -f "$inst/uninstall.exe" ] || fail "the older release was not installed"
+grep -q '^Installerat av ' "$inst/installed.txt" || fail "the installer spoke no Swedish on a Swedish system"
+wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q '0\.99' || fail "no uninstall entry of the older release"
+echo "check-installer: the older release 0.99 installed in Swedish, with OLDER.TXT"
+
+LC_ALL=C.UTF-8 wine "$setup" /S
+wineserver -w
+grep -q '^Installed by ' "$inst/installed.txt" || fail "the installer spoke no English on an English system"
+[ ! -e "$inst/OLDER.TXT" ] || fail "the older release's OLDER.TXT was left beside the new one"
+wine reg query "$key" /v DisplayVersion 2>/dev/null | grep -q '0\.99' && fail "the uninstall entry still names 0.99"
+echo "check-installer: installed over it in English, the older release's own file removed"
 bundled=$(cd "$top/pictures" && ls *.PCX *.SCR | sort)
-for f in mirako.exe mirako-script.exe SDL2.dll uninstall.exe installed.txt README.txt LICENSE.txt \
+for f in mirako.exe mirako-script.exe SDL2.dll uninstall.exe installed.txt README.txt LICENSE.txt LICENSE-Hershey.txt \
   LICENSE-SDL2.txt; do
   [ -f "$inst/$f" ] || fail "$f not installed in $inst"
 done

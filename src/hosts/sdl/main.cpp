@@ -70,12 +70,13 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   ForgetFolder();
-  // Files dropped on the icon or opened from a file manager: the lines would reach nobody.
+  // Files dropped on the icon or opened from a file manager: the lines would reach nobody. The
+  // box speaks the game's language.
   if (!lines.empty() && !OutputIsSeen()) {
     std::string text;
     bool failed = false;
     for (const PutLine& line : lines) {
-      text += line.Text + "\n";
+      text += line.Swedish + "\n";
       failed = failed || !line.Ok;
     }
     SDL_ShowSimpleMessageBox(failed ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION,

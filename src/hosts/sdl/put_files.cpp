@@ -59,33 +59,44 @@ bool LooksLikePicture(const std::string& bytes, bool pcx) {
   return pcx ? bytes.size() > 128 && bytes[0] == 10 : bytes.size() > 17 + 2;
 }
 
+// Why a file did not go in: for standard error, and in Swedish for the message box.
+struct Reason {
+  std::string En, Sv;
+};
+
 // Copies a PCX or SCR file in as it is: the name written, or empty with why.
-std::string CopyPicture(const std::string& file, const std::string& ext, std::string& why) {
+std::string CopyPicture(const std::string& file, const std::string& ext, Reason& why) {
   const fs::path from = PathFromUtf8(file);
   std::error_code ec;
   if (!fs::is_regular_file(from, ec)) {
-    why = fs::exists(from, ec) ? "not a file" : "no such file";
+    why = fs::exists(from, ec) ? Reason{"not a file", "ingen fil"}
+                               : Reason{"no such file", "filen finns inte"};
     return {};
   }
   uintmax_t size = fs::file_size(from, ec);
   if (ec || size > MaxPictureBytes) {
-    why = ec ? "cannot read it" : "too large for a picture the game reads";
+    why = ec ? Reason{"cannot read it", "filen går inte att läsa"}
+             : Reason{"too large for a picture the game reads",
+                      "för stor för en bild som spelet läser"};
     return {};
   }
   std::string bytes(static_cast<size_t>(size), '\0');
   std::ifstream in(from, std::ios::binary);
   if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
-    why = "cannot read it";
+    why = {"cannot read it", "filen går inte att läsa"};
     return {};
   }
   if (!LooksLikePicture(bytes, ext == ".PCX")) {
-    why = std::string(ext == ".PCX" ? "not a PCX" : "not an SCR") +
-          " picture (the file is cut short or damaged)";
+    why = {std::string(ext == ".PCX" ? "not a PCX" : "not an SCR") +
+               " picture (the file is cut short or damaged)",
+           std::string(ext == ".PCX" ? "ingen PCX-bild" : "ingen SCR-bild") +
+               " (filen är avkortad eller skadad)"};
     return {};
   }
   std::string name = FreeName(DosNameFor(from, ext));
   if (name.empty()) {
-    why = "no free name (it and its numbered names up to 99 are taken)";
+    why = {"no free name (it and its numbered names up to 99 are taken)",
+           "inget ledigt namn (det och dess numrerade namn upp till 99 är tagna)"};
     return {};
   }
   // Written under a temporary name and renamed once whole; the name is checked again just
@@ -103,7 +114,8 @@ std::string CopyPicture(const std::string& file, const std::string& ext, std::st
   ok = ok && !Taken(name) && OsReplace(part, name);
   if (!ok) {
     OsRemove(part, false);
-    why = "cannot write " + name + " into the picture folder";
+    why = {"cannot write " + name + " into the picture folder",
+           name + " går inte att skriva i bildmappen"};
     return {};
   }
   return name;
@@ -116,25 +128,35 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
   std::vector<std::pair<size_t, std::string>> added;  // line, name written
   for (const std::string& file : files) {
     std::string ext = Upper(Utf8FromPath(PathFromUtf8(file).extension()));
-    std::string name, why;
+    std::string name;
+    Reason why;
     if (ext == ".PCX" || ext == ".SCR") {
       name = CopyPicture(file, ext, why);
     } else if (!convert) {
-      why = "this build of the game converts no photos; mirako-convert does";
-    } else if (convert(file, why)) {
-      name.swap(why);
+      why = {"this build of the game converts no photos; mirako-convert does",
+             "den här versionen av spelet omvandlar inga foton; det gör mirako-convert"};
+    } else if (!convert(file, name)) {
+      // The converter's reason (the tool's own, in English) came in name; the box says what
+      // it means.
+      why.En.swap(name);
+      why.Sv = why.En.find("no free name") != std::string::npos
+                   ? "inget ledigt namn (det och dess numrerade namn upp till 99 är tagna)"
+                   : "ingen bild som spelet kan läsa";
     }
     if (name.empty()) {
-      lines.push_back({false, file + ": " + why});
+      lines.push_back({false, file + ": " + why.En, file + ": " + why.Sv});
     } else {
       added.emplace_back(lines.size(), name);
-      lines.push_back({true, file + ": put into the picture folder as " + name});
+      lines.push_back({true, file + ": put into the picture folder as " + name,
+                       file + ": finns nu som " + name + " i bildvalet (F2)"});
     }
   }
   for (const auto& [line, name] : added) {
     if (!PictureMenuLists(name)) {
       lines[line].Text += "; the picture menu lists only the first " + std::to_string(MaxPictures) +
                           " pictures by name, and not this one";
+      lines[line].Swedish += "; bildvalet visar bara de " + std::to_string(MaxPictures) +
+                             " första bilderna efter namn, och inte den här";
     }
   }
   return lines;

@@ -15,7 +15,8 @@ PhotoConverter GamePhotoConverter();
 
 struct PutLine {
   bool Ok = false;
-  std::string Text;  // one line, without the program's name: "FILE: ..."
+  std::string Text;     // one line, without the program's name: "FILE: ..."
+  std::string Swedish;  // the same line in the game's language, for the message box
 };
 // One line for each file, in order; a file that fails does not stop the others. A new picture
 // that falls outside the names the picture menu lists says so.

@@ -23,7 +23,16 @@ foreach(size 192 512)
     message(FATAL_ERROR "rsvg-convert could not draw icon-${size}.png")
   endif()
 endforeach()
+# The maskable one: the drawing inside the circle every launcher's mask keeps (four fifths of
+# the side), on the theme's blue.
+execute_process(COMMAND ${RSVG} -w 320 -h 320 --page-width 512 --page-height 512 --left 96 --top 96
+  -b "#0000aa" -o ${OUT}/icon-maskable-512.png ${SVG} RESULT_VARIABLE failed)
+if(failed)
+  message(FATAL_ERROR "rsvg-convert could not draw icon-maskable-512.png")
+endif()
 file(COPY ${src}/manifest.webmanifest DESTINATION ${OUT})
+# The page links its licence.
+file(COPY ${src}/../../../LICENSE DESTINATION ${OUT})
 
 # The build: a hash of every file the page is made of.
 set(sums "")
@@ -45,7 +54,7 @@ foreach(f index.html page.js page.css)
 endforeach()
 set(files "'./', 'index.html', 'page.js?v=${build}', 'page.css?v=${build}', 'mirako.js?v=${build}'")
 string(APPEND files ", 'mirako.wasm?v=${build}', 'manifest.webmanifest'")
-string(APPEND files ", 'icon-192.png', 'icon-512.png', 'pictures/list.txt'")
+string(APPEND files ", 'icon-192.png', 'icon-512.png', 'icon-maskable-512.png', 'pictures/list.txt'")
 foreach(p ${pictures})
   string(APPEND files ", '${p}'")
 endforeach()
