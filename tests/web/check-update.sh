@@ -16,8 +16,7 @@ trap 'rm -rf "$work"' EXIT
 name=$(basename "$zip" .zip)
 
 # Release B: another build id in the page, its script and its service worker (what a new build
-# changes), and
-# every file dated a day after A's.
+# changes), and every file dated a day after A's.
 mkdir "$work/b"
 (cd "$work/b" && unzip -q "$zip")
 a=$(sed -n "s/.*mirako\.js?v=\([0-9a-f]*\).*/\1/p" "$work/b/$name/index.html" | head -1)
