@@ -164,7 +164,6 @@ void SavePuzzle() {
 
 void LoadPuzzle() {
   Game.LoadFailed = false;
-  int16_t builtCount = Game.PieceCount;  // the blocks of the board in play, for DiscardBoard
   SetVisualPage(1);
   SetActivePage(1);
 
@@ -188,7 +187,11 @@ void LoadPuzzle() {
   SetViewPort(0, 14, 639, 349, false);
   ClearViewPort();
   SetViewPort(0, 0, 639, 349, false);
+  BuildSavedPuzzle(saved);
+}
 
+bool BuildSavedPuzzle(const SavedPuzzle& saved) {
+  int16_t builtCount = Game.PieceCount;  // the blocks of the board in play, for DiscardBoard
   Picture.PictureName = saved.PictureName;
   Picture.PictureKind = saved.PictureKind;
   Game.GridRows = saved.GridRows;
@@ -204,7 +207,7 @@ void LoadPuzzle() {
   if (Game.LoadFailed) {
     // The loader has said why and left page 0 active; the menus go on on the page that is shown.
     SetActivePage(1);
-    return;
+    return false;
   }
 
   SetVisualPage(0);
@@ -232,4 +235,5 @@ void LoadPuzzle() {
     FreeMem(Game.NoticeSave, Game.NoticeSaveSize);
   }
   SetActivePage(1);
+  return true;
 }

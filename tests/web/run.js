@@ -190,7 +190,10 @@ async function replay(page, steps, snapDir, between) {
   let idle = await idleCount(page);
   for (let i = 0; i < steps.length; ++i) {
     const s = steps[i];
-    if (between) await between(i);
+    if (between) {
+      await between(i);
+      idle = await idleCount(page);  // a reload starts the count again
+    }
     if (s.snap) {
       const got = await canvasRgb(page), want = readSnap(path.join(snapDir, s.snap));
       const d = differing(got, want);
@@ -285,6 +288,13 @@ async function journey(browser, origin, name, between) {
   assertSame(diffs);
   assert(errors.length === 0, 'page errors: ' + errors.join('; '));
   return { context, page, dir };
+}
+
+// A reload of the page, waited out until the program waits for input and its folder is in.
+async function reloadPage(page) {
+  await page.reload();
+  await settle(page, 0);
+  await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
 }
 
 const folderOf = (page) => page.evaluate(() => FS.readdir('.').filter((n) => n !== '.' && n !== '..').sort());
@@ -496,6 +506,59 @@ async function tests(browserName) {
     assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved note ' + await said());
     await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\n'));
     assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO', false]), 'after a swap ' + await said());
+    await context.close();
+  });
+
+  await check('the tab keeps its game: a reload with a mark set, in the TAB view and after the fanfare shows that board, and the journey goes on to the end', async () => {
+    const dir = freshFolder('native-reload');
+    runNative(dir, path.join(JOURNEYS, 'reload.txt'));
+    const title = freshFolder('native-reload-title');
+    runNative(title, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'reload.txt'), 'utf8'));
+    const said = () => page.evaluate(() => [document.title, !document.getElementById('solved').hidden]);
+    const diffs = await replay(page, steps, dir, async (i) => {
+      if (!steps[i].snap || steps[i].snap === 'r-menu.png') return;
+      await reloadPage(page);
+      if (steps[i].snap === 'r-solved.png') {
+        assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved after the reload: ' + await said());
+      }
+    });
+    assertSame(diffs);
+    assert(!(await folderOf(page)).includes('MIRAKO.SAV'), 'the tab\'s game went into MIRAKO.SAV');
+    // Another tab of the same profile starts at the title.
+    const other = await openPage(browser, origin, null, { context });
+    assertSame(await replay(other.page, parseScript('snap title.png\n'), title));
+    assert(errors.length === 0 && other.errors.length === 0, 'page errors: ' + errors.concat(other.errors).join('; '));
+
+    // A record that does not read back whole, or names a level that does not fit: the title.
+    const record = await page.evaluate(() => sessionStorage.getItem('mirako-tab'));
+    assert(/^MIRAKO-FLIK 1 /.test(record || ''), 'the record: ' + record);
+    const lines = record.split('\n');
+    const made = (state, save) => 'MIRAKO-FLIK 1 ' + Buffer.byteLength(save) + '\n' + state + '\n' + save;
+    // 16 x 5 pieces tile the screen, but no level has them.
+    const noLevel = made('0 0 -1 -1 0 0', lines.slice(2, 4).map((l) => l.replace('\r', '')).concat(['5', '16', '40', '70'])
+      .concat(Array.from({ length: 80 }, (_, i) => String(i + 1))).join('\r\n'));
+    const spoilt = [record.slice(0, -3), noLevel, record.replace(/\n(\d+) /, '\n99 ')];
+    for (const bad of spoilt) {
+      await page.evaluate((t) => sessionStorage.setItem('mirako-tab', t), bad);
+      await reloadPage(page);
+      assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    }
+    // A picture removed since: the message of a failed load, then the menus.
+    const menus = freshFolder('native-reload-menus');
+    runNative(menus, path.join(JOURNEYS, 'menus.txt'));
+    await page.evaluate(() => FS.unlink('ASTRONAU.PCX'));
+    await replay(page, parseScript('key ENTER\n'));
+    await synced(page);
+    await page.evaluate((t) => sessionStorage.setItem('mirako-tab', t), record);
+    await reloadPage(page);
+    const shown = await canvasRgb(page);
+    const missing = await page.evaluate(() => Module.mirakoHost.output);
+    await replay(page, parseScript('key ENTER\n'));
+    const bar = await canvasRgb(page), want = readSnap(path.join(menus, 'bar.png'));
+    assert(bar.subarray(0, W * 14 * 3).equals(want.subarray(0, W * 14 * 3)), 'no menu bar after the message');
+    assert(!shown.equals(bar), 'no message shown: ' + missing);
     await context.close();
   });
 
@@ -781,6 +844,8 @@ async function tests(browserName) {
       if (chromium) await page.setOfflineMode(off);
     };
     const reload = async () => {
+      // Each as a new visit: the tab's own game is not kept.
+      await page.evaluate(() => sessionStorage.removeItem('mirako-tab'));
       await page.reload();
       await settle(page, 0);
       await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });

@@ -72,6 +72,7 @@ var mirakoHost = {
 
   setReady: function () {
     this.ready = true;
+    this.folderIsReady();
     if (this.queue.length) this.push([0]);  // wakes a waiting program for what is held
   },
 
@@ -188,6 +189,7 @@ var mirakoHost = {
   ended: function (code) {
     var self = this;
     this.over = true;
+    this.keepTab('');  // "Spela igen" starts at the title
     this.sync(function () { if (self.onEnded) self.onEnded(self.output, code); });
   },
 
@@ -319,6 +321,25 @@ var mirakoHost = {
   },
 };
 Module.mirakoHost = mirakoHost;
+
+// The tab's own record of the game in play (tab_record.cpp writes and reads it): in the tab's
+// session storage, which a reload, a tab the browser dropped and "reopen closed tab" keep and no
+// other tab reads. A browser that keeps none simply starts at the title.
+var MirakoTabKey = 'mirako-tab';
+mirakoHost.tabRecord = function () {
+  try {
+    return sessionStorage.getItem(MirakoTabKey);
+  } catch (e) {
+    return null;
+  }
+};
+mirakoHost.keepTab = function (text) {
+  try {
+    if (text) sessionStorage.setItem(MirakoTabKey, text);
+    else sessionStorage.removeItem(MirakoTabKey);
+  } catch (e) { /* full or refused: the next change tries again */ }
+};
+mirakoHost.folderReady = new Promise(function (resolve) { mirakoHost.folderIsReady = resolve; });
 
 // The game's folder is a memory file system the program reads and writes; IndexedDB keeps it,
 // one record per file. Every tab of the page shares that store, so a tab only ever writes the
