@@ -11,6 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const zlib = require('zlib');
+const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 
@@ -288,6 +289,24 @@ async function journey(browser, origin, name, between) {
   assertSame(diffs);
   assert(errors.length === 0, 'page errors: ' + errors.join('; '));
   return { context, page, dir };
+}
+
+// A copy of the built page as another build named next: its index.html (with a mark of its own,
+// <meta name="second">) and mirako.js changed, and the worker's hashes made for them.
+function otherBuild(name, next) {
+  const first = fs.readFileSync(path.join(WEB_DIR, 'build.txt'), 'utf8').trim();
+  const dir = path.join(WORK, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(WEB_DIR, dir, { recursive: true });
+  for (const f of ['index.html', 'page.js', 'sw.js']) {
+    const t = fs.readFileSync(path.join(dir, f), 'utf8').split(first).join(next);
+    fs.writeFileSync(path.join(dir, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
+  }
+  fs.appendFileSync(path.join(dir, 'mirako.js'), '\n// the build ' + next + '\n');
+  const worker = path.join(dir, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/\['([^'?]+)((?:\?v=\w+)?)', '[0-9a-f]{32}'\]/g,
+    (m, f, v) => "['" + f + v + "', '" + crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, f))).digest('hex').slice(0, 32) + "']"));
+  return dir;
 }
 
 // A reload of the page, waited out until the program waits for input and its folder is in.
@@ -694,6 +713,32 @@ async function tests(browserName) {
     await context.close();
   });
 
+  await check('a progressive JPEG of 33 scans is refused as mirako-convert refuses it, one of 32 converted', async () => {
+    const files = path.join(WORK, 'files');
+    const convert = (f) => {
+      try {
+        execFileSync(MIRAKO_CONVERT, [path.join(files, f), '--force', '-o', path.join(WORK, 'scans.PCX')], { stdio: 'pipe' });
+        return '';
+      } catch (e) {
+        return String(e.stderr);
+      }
+    };
+    assert(convert('scans-32.jpg') === '' && /more than 32 scans/.test(convert('scans-33.jpg')), 'mirako-convert');
+    const { context, page, errors } = await openPage(browser, origin);
+    const add = (f) => page.evaluate(async (n) => {
+      const blob = await (await fetch('/files/' + n)).blob();
+      return Module.mirakoAddFile(new File([blob], n), false).then((name) => name, (e) => '! ' + e.message);
+    }, f);
+    const refused = await add('scans-33.jpg');
+    assert(refused === '! JPEG-bilden har fler än 32 avsökningar (en progressiv fil skulle ta för lång tid att avkoda); den tas inte',
+      '33 scans: ' + refused);
+    const converted = await add('scans-32.jpg');
+    assert(converted === 'SCANS-32.PCX', '32 scans: ' + converted);
+    assert((await folderOf(page)).includes('SCANS-32.PCX') && !(await folderOf(page)).some((n) => /SCANS-33/.test(n)), 'folder');
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
   await check('a corrupt and an oversized file give a clear message and leave the folder as it was', async () => {
     const files = path.join(WORK, 'files');
     const { context, page } = await openPage(browser, origin);
@@ -861,16 +906,8 @@ async function tests(browserName) {
     const first = await page.evaluate(() => build);
 
     // A second build over the first: its files changed, so its name and the cache's are new.
-    const second = path.join(WORK, 'web-second');
-    fs.rmSync(second, { recursive: true, force: true });
-    fs.cpSync(WEB_DIR, second, { recursive: true });
     const next = 'f'.repeat(16);
-    for (const f of ['index.html', 'page.js', 'sw.js']) {
-      const t = fs.readFileSync(path.join(second, f), 'utf8').split(first).join(next);
-      fs.writeFileSync(path.join(second, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
-    }
-    fs.appendFileSync(path.join(second, 'mirako.js'), '\n// the second build\n');
-    server.root = second;
+    server.root = otherBuild('web-second', next);
     await cut(false);
     await reload();
     const online = await page.evaluate(() => [build, !!document.querySelector('meta[name=second]')]);

@@ -9,6 +9,7 @@ var MirakoQueueLimit = 1024;  // a flood beyond this is dropped: the BIOS buffer
 var MirakoMaxFileBytes = 64 * 1024 * 1024;
 var MirakoMaxPhotoSide = 20000;           // the converter's own limit
 var MirakoMaxPhotoPixels = 50 * 1000 * 1000;  // what a tab can decode and hold twice over
+var MirakoMaxJpegScans = 32;  // the converter's own limit: each scan is a pass over the whole photo
 var MirakoFolder = '/mirako';
 var MirakoLongPressMs = 500;  // a touch held this long without moving is the right button
 var MirakoTouchSlop = 10;     // CSS pixels a finger may wander and still tap
@@ -845,6 +846,27 @@ Module.mirakoConvertRgba = function (name, width, height, rowsOf, scr) {
   return MirakoJob(1, name, scr, null);
 };
 
+// The scans of a JPEG (0 for any other file), counted up to one past the limit: the segments by
+// their lengths, the coded data after each scan byte by byte to the next marker.
+function MirakoJpegScans(b) {
+  if (b.length < 4 || b[0] !== 0xFF || b[1] !== 0xD8) return 0;
+  var scans = 0;
+  for (var i = 2; i + 1 < b.length && scans <= MirakoMaxJpegScans;) {
+    var m = b[i + 1];
+    if (b[i] !== 0xFF || m === 0xFF) {
+      ++i;
+    } else if (m === 0x00 || m === 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+      i += 2;  // a stuffed byte or a restart in the coded data
+    } else if (m === 0xD9 || i + 3 >= b.length) {
+      break;
+    } else {
+      if (m === 0xDA) ++scans;
+      i += 2 + ((b[i + 2] << 8) | b[i + 3]);
+    }
+  }
+  return scans;
+}
+
 Module.mirakoAddFile = function (file, scr) {
   var name = file.name || 'picture';
   var ext = (/\.([^.]*)$/.exec(name) || ['', ''])[1].toUpperCase();
@@ -858,7 +880,13 @@ Module.mirakoAddFile = function (file, scr) {
       return MirakoJob(0, name, ext === 'SCR', new Uint8Array(b));
     });
   }
-  return MirakoDecode(file).then(function (d) {
+  return MirakoReadFile(file).then(function (b) {
+    if (MirakoJpegScans(new Uint8Array(b)) > MirakoMaxJpegScans) {
+      throw new Error('JPEG-bilden har fler än ' + MirakoMaxJpegScans +
+                      ' avsökningar (en progressiv fil skulle ta för lång tid att avkoda); den tas inte');
+    }
+    return MirakoDecode(file);
+  }).then(function (d) {
     return Module.mirakoConvertRgba(name, d.width, d.height, function (y, rows) {
       return d.context.getImageData(0, y, d.width, rows).data;
     }, scr);
