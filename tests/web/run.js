@@ -28,27 +28,55 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // ---- the static server: the page (from server.root), and the test's own files under /files/.
 // server.offline = true cuts it off: every request is dropped, as with no network. Every answer
 // carries the strict Content-Security-Policy the README gives to hosts, so every check plays
-// under it; a violation is a page error (openPage).
+// under it; a violation is a page error (openPage). Files go out as a careful host sends them:
+// to be checked again at every use (no-cache) by their ETag, a 304 when unchanged. server.log
+// holds each answer's path, status and body bytes. server.bad = { file, kind, all } answers the
+// requests for that file (its name) from the worker's install (all: every request) with a bad
+// answer: 'html' a 200 login page of a hotel's network, 'redirect' a 302 to one, 'short' the body
+// cut in half. bad.seen counts them.
 const CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
             "img-src 'self' blob: data:; connect-src 'self'; worker-src 'self'; manifest-src 'self'";
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                   '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const portal = '<!doctype html><title>Logga in</title><p>Logga in på hotellets nät.</p>\n';
   const server = http.createServer((req, res) => {
     if (server.offline) { req.socket.destroy(); return; }
     // The page also under a sub-path, as a host may publish it.
     const url = decodeURIComponent(req.url.split('?')[0]).replace(/^\/games\/mirako(?=\/)/, '');
+    const answer = (status, headers, body) => {
+      server.log.push({ url, status, bytes: body ? body.length : 0 });
+      res.writeHead(status, Object.assign({ 'Content-Security-Policy': CSP }, headers));
+      res.end(body);
+    };
+    if (url === '/portal.html') return answer(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }, Buffer.from(portal));
+    // The worker asks for its files from its own origin only (mode same-origin); the page's own
+    // requests are cors (fetch) or no-cors (script).
+    const bad = server.bad && path.basename(url) === server.bad.file &&
+                (server.bad.all || req.headers['sec-fetch-mode'] === 'same-origin') ? server.bad : null;
+    if (bad) ++bad.seen;
+    if (bad) {
+      if (bad.kind === 'html') return answer(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }, Buffer.from(portal));
+      if (bad.kind === 'redirect') return answer(302, { Location: '/portal.html', 'Cache-Control': 'no-store' });
+    }
     const file = url.startsWith('/files/') ? path.join(WORK, 'files', path.basename(url))
                                            : path.join(server.root, path.normalize(url === '/' ? '/index.html' : url));
     fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-store', 'Content-Security-Policy': CSP });
-      res.end(data);
+      if (err) return answer(404, {});
+      const type = types[path.extname(file)] || 'application/octet-stream';
+      if (bad && bad.kind === 'short') {
+        // Sent without its length, so the cut looks like the end.
+        return answer(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }, data.subarray(0, data.length >> 1));
+      }
+      const etag = '"' + crypto.createHash('sha1').update(data).digest('hex') + '"';
+      if (req.headers['if-none-match'] === etag) return answer(304, { ETag: etag, 'Cache-Control': 'no-cache' });
+      answer(200, { 'Content-Type': type, 'Cache-Control': 'no-cache', ETag: etag }, data);
     });
   });
   server.root = WEB_DIR;
   server.offline = false;
+  server.log = [];
+  server.bad = null;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -925,6 +953,95 @@ async function tests(browserName) {
     await cut(false);
     server.root = WEB_DIR;
     assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    await context.close();
+  });
+
+  // A bad network during the worker's install (a hotel's login page, a redirect to one, a body cut
+  // short) for mirako.wasm and for mirako.js, each while a new build installs over an older one:
+  // nothing bad is kept, the game starts online from the network and offline from the older
+  // cache, and the next good visit installs the new build.
+  await check('a bad answer during the worker\'s install is never cached: online and offline reloads start the game, the next good visit installs', async () => {
+    const title = freshFolder('native-bad-title');
+    runNative(title, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    const cut = async (off) => {
+      server.offline = off;
+      if (chromium) await page.setOfflineMode(off);
+    };
+    const reload = async () => {
+      await page.evaluate(() => sessionStorage.removeItem('mirako-tab'));
+      await page.reload();
+      await settle(page, 0);
+      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    };
+    const cached = (n) => page.waitForFunction(async (c) => (await caches.keys()).join() === c,
+      { polling: 100, timeout: 20000 }, 'mirako-' + n).catch(async () => {
+      throw new Error('caches ' + await page.evaluate(async () => (await caches.keys()).join()) + ', not of ' + n);
+    });
+    const started = async (n) => {
+      assertSame(await replay(page, parseScript('snap title.png\n'), title));
+      const b = await page.evaluate(() => build);
+      assert(b === n, 'build ' + b + ', not ' + n);
+    };
+    let prev = await page.evaluate(() => build);
+    await cached(prev);
+    let i = 0;
+    for (const file of ['mirako.wasm', 'mirako.js']) {
+      for (const kind of ['html', 'redirect', 'short']) {
+        const next = (++i).toString(16).padStart(16, 'e');
+        server.root = otherBuild('web-bad-' + i, next);
+        server.bad = { file, kind, seen: 0 };
+        await reload();
+        await started(next);
+        // The install asked (at least twice: the browser's cache, then the network), was refused
+        // and is over.
+        for (let t = 0; t < 200 && server.bad.seen < 2; ++t) await sleep(100);
+        await page.waitForFunction(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return r && !r.installing && !r.waiting;
+        }, { polling: 100, timeout: 20000 });
+        assert(server.bad.seen >= 2, file + ' ' + kind + ': asked ' + server.bad.seen + ' times; ' +
+          server.log.slice(-30).map((l) => l.url + ' ' + l.status).join(', '));
+        await cached(prev);
+        server.bad = null;
+        await cut(true);
+        await reload();
+        await started(prev);
+        await cut(false);
+        await reload();
+        await started(next);
+        await cached(next);
+        prev = next;
+      }
+    }
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+
+    // A program that cannot start at all (every answer bad): one line, a button, no caches; the
+    // saved pictures are still there, and the button starts the game once the network is good.
+    for (const file of ['mirako.wasm', 'mirako.js']) {
+      const next = (++i).toString(16).padStart(16, 'e');
+      server.root = otherBuild('web-bad-' + i, next);
+      server.bad = { file, kind: 'html', all: true, seen: 0 };
+      await page.reload();
+      await page.waitForFunction(() => document.getElementById('reload'), { polling: 50, timeout: 20000 });
+      const line = await page.evaluate(() => document.getElementById('status').textContent);
+      assert(/^Spelets program kunde inte laddas .*Ladda igen$/.test(line), file + ': ' + line);
+      await page.waitForFunction(async () => (await caches.keys()).length === 0, { polling: 100, timeout: 20000 })
+        .catch(async () => { throw new Error('caches kept: ' + await page.evaluate(async () => (await caches.keys()).join())); });
+      const kept = await page.evaluate(() => new Promise((resolve) => {
+        const r = indexedDB.open('mirako');
+        r.onsuccess = () => {
+          const q = r.result.transaction('folder').objectStore('folder').getAllKeys();
+          q.onsuccess = () => { r.result.close(); resolve(q.result); };
+        };
+      }));
+      assert(kept.includes('ASTRONAU.PCX'), 'the folder after ' + file + ': ' + kept.join(' '));
+      server.bad = null;
+      await Promise.all([page.waitForNavigation(), page.click('#reload')]);
+      await settle(page, 0);
+      await started(next);
+    }
+    server.root = WEB_DIR;
     await context.close();
   });
 

@@ -97,10 +97,13 @@ window.addEventListener('load', function () { if (!Module.mirakoHost) cannotStar
 
 // Offline and installable: the worker, which fetches every file of the page, is registered
 // only once the title is on the canvas and the browser is idle, so the first visit is not slowed.
+// Each visit asks for the newest worker: an install that failed (a bad network) is tried again.
 function registerWorker() {
   if (!('serviceWorker' in navigator)) return;
   var later = window.requestIdleCallback || function (f) { setTimeout(f, 200); };
-  later(function () { navigator.serviceWorker.register('sw.js').catch(function () {}); }, { timeout: 3000 });
+  later(function () {
+    navigator.serviceWorker.register('sw.js').then(function (r) { return r.update(); }).catch(function () {});
+  }, { timeout: 3000 });
 }
 
 // Pictures by the file button or dropped on the page, one after another.

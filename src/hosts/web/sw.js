@@ -22,7 +22,7 @@ function hex(buffer) {
 // that fails the check there is fetched again from the network.
 function verified(url, hash) {
   var attempt = function (mode) {
-    return fetch(new Request(url, { cache: mode, credentials: 'same-origin', redirect: 'manual' }))
+    return fetch(new Request(url, { cache: mode, mode: 'same-origin', credentials: 'same-origin', redirect: 'manual' }))
       .then(function (r) {
         if (r.status !== 200 || r.type !== 'basic' || r.redirected ||
             new URL(r.url).origin !== self.location.origin) {
@@ -62,8 +62,9 @@ self.addEventListener('activate', function (e) {
   }).then(function () { return self.clients.claim(); }));
 });
 
+// Looked up without opening the cache, which would make it again after the page dropped it.
 function fromCache(request) {
-  return caches.open(CACHE).then(function (c) { return c.match(request); });
+  return caches.match(request, { cacheName: CACHE });
 }
 
 self.addEventListener('fetch', function (e) {
