@@ -337,6 +337,28 @@ function otherBuild(name, next) {
   return dir;
 }
 
+// The browser in a profile of its own on a small file system (96 MB, which a test fills up);
+// skipped where none can be mounted (not root).
+async function onSmallDisk(browserName, name, fn) {
+  const profile = path.join(WORK, name);
+  fs.mkdirSync(profile, { recursive: true });
+  try {
+    if (!process.getuid || process.getuid() !== 0) throw new Error('not root');
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', profile], { stdio: 'pipe' });
+  } catch (e) {
+    console.log('        skipped: no small file system can be mounted for the profile (' + String(e.message).split('\n')[0] + ')');
+    return;
+  }
+  let full = null;
+  try {
+    full = await launch(browserName, profile);
+    await fn(full, profile);
+  } finally {
+    if (full) await full.close();
+    execFileSync('umount', [profile]);
+  }
+}
+
 // A reload of the page, waited out until the program waits for input and its folder is in.
 async function reloadPage(page) {
   await page.reload();
@@ -1048,18 +1070,7 @@ async function tests(browserName) {
   // The browser's profile on a small file system that fills up: the page says so, goes on, and
   // stores what it could not once there is room again.
   await check('full storage: a photo and a save each say they could not be stored, keys still work, and both are stored once space is back', async () => {
-    const profile = path.join(WORK, 'full-' + browserName);
-    fs.mkdirSync(profile, { recursive: true });
-    try {
-      if (!process.getuid || process.getuid() !== 0) throw new Error('not root');
-      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', profile], { stdio: 'pipe' });
-    } catch (e) {
-      console.log('        skipped: no small file system can be mounted for the profile (' + String(e.message).split('\n')[0] + ')');
-      return;
-    }
-    let full = null;
-    try {
-      full = await launch(browserName, profile);
+    await onSmallDisk(browserName, 'full-' + browserName, async (full, profile) => {
       const context = full.defaultBrowserContext();  // on disk: a fresh context keeps its storage in memory
       const { page, errors } = await openPage(full, origin, null, { context });
       await synced(page);
@@ -1094,10 +1105,66 @@ async function tests(browserName) {
       assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(saved, 'MIRAKO.SAV'))),
         'MIRAKO.SAV after the reload is not the save made while full');
       assert(errors.length === 0, 'page errors: ' + errors.join('; '));
-    } finally {
-      if (full) await full.close();
-      execFileSync('umount', [profile]);
-    }
+    });
+  });
+
+  // Tabs A and B; the disk fills; A saves (not stored, tried again later); space comes back; B
+  // saves a newer puzzle, which is stored; then a key in A: A's older save must not go over B's.
+  await check('an older save never goes over a newer one another tab stored: kept, and said in one line', async () => {
+    await onSmallDisk(browserName, 'older-' + browserName, async (full, profile) => {
+      const saveOf = (name) => {
+        const dir = freshFolder('native-older-' + name);
+        runNative(dir, path.join(JOURNEYS, name + '.txt'));
+        return fs.readFileSync(path.join(dir, 'MIRAKO.SAV'));
+      };
+      const savedA = saveOf('tab-a'), savedB = saveOf('tab-b');
+      const script = (name) => parseScript(fs.readFileSync(path.join(JOURNEYS, name + '.txt'), 'utf8'));
+      const context = full.defaultBrowserContext();
+      const a = await openPage(full, origin, null, { context });
+      await synced(a.page);
+      const b = await openPage(full, origin, null, { context });
+      await synced(b.page);
+      const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
+      const fill = path.join(profile, 'fill');
+      execFileSync('sh', ['-c', 'cat /dev/zero >"$1" 2>/dev/null; sync; true', 'sh', fill]);
+      // A photo first: a small record alone may still find room in the database's own pages.
+      await (await a.page.$('#add')).uploadFile(path.join(WORK, 'files', 'Garden.png'));
+      await a.page.waitForFunction(() => /kunde inte spara GARDEN\.PCX/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('A\'s photo: ' + await status(a.page)); });
+      await replay(a.page, script('tab-a'));
+      await a.page.waitForFunction(() => /kunde inte spara .*MIRAKO\.SAV/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('A: ' + await status(a.page)); });
+      fs.rmSync(fill);
+      await replay(b.page, script('tab-b'));
+      await synced(b.page);
+      await replay(a.page, parseScript('key ESC\n'));
+      await a.page.waitForFunction(() => /En annan flik har sparat ett nyare pussel/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('A after the key: ' + await status(a.page)); });
+      await synced(a.page);
+      const c = await openPage(full, origin, null, { context });
+      assert((await fileOf(c.page, 'MIRAKO.SAV')).equals(savedB), 'the store holds ' +
+        ((await fileOf(c.page, 'MIRAKO.SAV')).equals(savedA) ? 'A\'s older save' : 'neither save'));
+      assert((await fileOf(a.page, 'MIRAKO.SAV')).equals(savedB), 'A has not taken in B\'s save');
+      assert((await folderOf(c.page)).includes('GARDEN.PCX'), 'A\'s photo was not stored');
+      const errors = a.errors.concat(b.errors, c.errors);
+      assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    });
+  });
+
+  // Three tabs add same.pcx at once: each gets a name of its own, chosen against the store.
+  await check('three tabs adding same.pcx at once get SAME, SAME2 and SAME3, all kept', async () => {
+    const context = await browser.createBrowserContext();
+    const tabs = [];
+    for (let i = 0; i < 3; ++i) tabs.push((await openPage(browser, origin, null, { context })).page);
+    for (const t of tabs) await synced(t);
+    const names = await Promise.all(tabs.map((t) => addPicture(t, 'ROCKET.PCX', 'same.pcx')));
+    assert(JSON.stringify(names.slice().sort()) === JSON.stringify(['SAME.PCX', 'SAME2.PCX', 'SAME3.PCX']),
+      'names ' + names.join(' '));
+    for (const t of tabs) await synced(t);
+    const d = (await openPage(browser, origin, null, { context })).page;
+    const listed = (await folderOf(d)).filter((n) => /^SAME/.test(n));
+    assert(JSON.stringify(listed) === JSON.stringify(['SAME.PCX', 'SAME2.PCX', 'SAME3.PCX']), 'a new tab lists ' + listed.join(' '));
+    await context.close();
   });
 
   await check('a folder an earlier build kept whole is taken in and stored file by file', async () => {
