@@ -1338,6 +1338,68 @@ async function figures() {
     await context.close();
   }
   console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
+  console.log('load average while measuring: ' + require('os').loadavg().map((l) => l.toFixed(2)).join(' ') +
+              ' (' + require('os').cpus().length + ' cores)');
+
+  // The bytes of a first visit, by the server's log, until the worker has installed: against the
+  // bytes of the files the page uses (every file the worker caches, and the worker).
+  {
+    const worker = fs.readFileSync(path.join(WEB_DIR, 'sw.js'), 'utf8');
+    const files = Array.from(worker.matchAll(/\['([^'?]+)(?:\?v=\w+)?', '[0-9a-f]{32}'\]/g), (m) => m[1]).concat(['sw.js']);
+    const uses = files.reduce((n, f) => n + fs.statSync(path.join(WEB_DIR, f)).size, 0);
+    const ratios = [];
+    for (let i = 0; i < 3; ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      server.log = [];
+      await page.goto(origin + '/index.html');
+      await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+      await page.waitForFunction(async () => (await caches.keys()).length === 1, { polling: 50, timeout: 20000 });
+      await sleep(500);
+      const sent = server.log.reduce((n, l) => n + l.bytes, 0);
+      ratios.push(sent / uses);
+      if (i === 0) {
+        const twice = Object.entries(server.log.reduce((m, l) => { if (l.bytes) m[l.url] = (m[l.url] || 0) + 1; return m; }, {}))
+          .filter(([, n]) => n > 1).map(([u]) => u);
+        console.log('first visit: ' + sent + ' bytes sent in ' + server.log.length + ' answers (' +
+                    server.log.filter((l) => l.status === 304).length + ' of them 304), the page uses ' + uses +
+                    ' bytes in ' + files.length + ' files; sent twice: ' + (twice.join(' ') || 'none'));
+      }
+      await context.close();
+    }
+    console.log('first visit, bytes sent / bytes of the files the page uses, 3 visits: ' +
+                ratios.map((r) => r.toFixed(3)).join(' ') + ', median ' + median(ratios).toFixed(3));
+  }
+
+  // A reload in a 280-piece puzzle: from the reload's start to that board visible again (the last
+  // picture the program put on the canvas before it waited, painted).
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function () {
+        const t = window.mirakoLastShown = performance.now();
+        requestAnimationFrame(() => { if (window.mirakoLastShown === t) window.mirakoLastPainted = performance.now(); });
+        return put.apply(this, arguments);
+      };
+    });
+    await page.goto(origin + '/index.html?clock=' + CLOCK);
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    await replay(page, parseScript('key ENTER\nkey F2\nkey ENTER\nkey F3\ntype 3\nkey ENTER\nkey ENTER\nkey RIGHT 3\n'));
+    const board = await canvasRgb(page);
+    const back = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.reload();
+      await settle(page, 0);
+      assert((await canvasRgb(page)).equals(board), 'the reload did not show the board');
+      back.push(await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(() => r(window.mirakoLastPainted), 50)))));
+    }
+    await context.close();
+    console.log('reload in a 280-piece puzzle to that board visible, 5 reloads (ms): ' + back.map(Math.round).join(' ') +
+                ', median ' + Math.round(median(back)));
+  }
 
   // The second visit with no network: the page and its program from the service worker's cache.
   {
