@@ -139,13 +139,7 @@ std::string SavedPuzzleText(const SavedPuzzle& puzzle) {
   return text;
 }
 
-void SavePuzzle() {
-  if (Game.BoardEmpty) {
-    ShowMessage(Cp437("Det finns inte något pussel att spara."),
-                Cp437("  Tryck på ENTER för att fortsätta."));
-    return;
-  }
-  SavedPuzzle puzzle;
+void PuzzleInPlay(SavedPuzzle& puzzle) {
   puzzle.PictureName = Picture.PictureName;
   puzzle.PictureKind = Picture.PictureKind;
   puzzle.GridRows = Game.GridRows;
@@ -155,6 +149,16 @@ void SavePuzzle() {
   puzzle.PieceCount =
       Game.PieceCount > MaxPieces ? static_cast<int16_t>(MaxPieces) : Game.PieceCount;
   for (int s = 1; s <= puzzle.PieceCount; ++s) puzzle.Numbers[s] = Game.Board[s].Number;
+}
+
+void SavePuzzle() {
+  if (Game.BoardEmpty) {
+    ShowMessage(Cp437("Det finns inte något pussel att spara."),
+                Cp437("  Tryck på ENTER för att fortsätta."));
+    return;
+  }
+  SavedPuzzle puzzle;
+  PuzzleInPlay(puzzle);
   // Written beside the old file and renamed over it only once complete, so a failed save
   // leaves the previous puzzle as it was.
   if (!WriteFileAtomic(SaveFileName, SavedPuzzleText(puzzle))) {

@@ -319,6 +319,12 @@ async function journey(browser, origin, name, between) {
   return { context, page, dir };
 }
 
+// A reload as a new visit: the tab's own game is not kept.
+async function newVisit(page) {
+  await page.evaluate(() => sessionStorage.removeItem('mirako-tab'));
+  await reloadPage(page);
+}
+
 // A copy of the built page as another build named next: its index.html (with a mark of its own,
 // <meta name="second">) and mirako.js changed, and the worker's hashes made for them.
 function otherBuild(name, next) {
@@ -523,6 +529,11 @@ async function tests(browserName) {
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   console.log('== web page in ' + browserName + ' (' + (await browser.version()) + ')');
+  // No network for the page (the server drops every request; Chromium is told so as well).
+  const cutNetwork = async (page, off) => {
+    server.offline = off;
+    if (chromium) await page.setOfflineMode(off);
+  };
 
   await check('the title and each menu match the snaps', async () => {
     const { context } = await journey(browser, origin, 'menus');
@@ -934,17 +945,8 @@ async function tests(browserName) {
     const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8'));
     await replay(page, steps.slice(0, -3));  // saved, the menu bar open
     await synced(page);
-    const cut = async (off) => {
-      server.offline = off;
-      if (chromium) await page.setOfflineMode(off);
-    };
-    const reload = async () => {
-      // Each as a new visit: the tab's own game is not kept.
-      await page.evaluate(() => sessionStorage.removeItem('mirako-tab'));
-      await page.reload();
-      await settle(page, 0);
-      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
-    };
+    const cut = (off) => cutNetwork(page, off);
+    const reload = () => newVisit(page);
     const loaded = () => page.evaluate(() => ({
       build: build, files: performance.getEntriesByType('resource').map((e) => e.name)
         .filter((n) => /mirako\.(js|wasm)/.test(n)).map((n) => n.replace(/^.*\//, '')),
@@ -986,16 +988,8 @@ async function tests(browserName) {
     const title = freshFolder('native-bad-title');
     runNative(title, path.join(JOURNEYS, 'menus.txt'));
     const { context, page, errors } = await openPage(browser, origin);
-    const cut = async (off) => {
-      server.offline = off;
-      if (chromium) await page.setOfflineMode(off);
-    };
-    const reload = async () => {
-      await page.evaluate(() => sessionStorage.removeItem('mirako-tab'));
-      await page.reload();
-      await settle(page, 0);
-      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
-    };
+    const cut = (off) => cutNetwork(page, off);
+    const reload = () => newVisit(page);
     const cached = (n) => page.waitForFunction(async (c) => (await caches.keys()).join() === c,
       { polling: 100, timeout: 20000 }, 'mirako-' + n).catch(async () => {
       throw new Error('caches ' + await page.evaluate(async () => (await caches.keys()).join()) + ', not of ' + n);

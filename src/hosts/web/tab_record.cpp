@@ -11,7 +11,6 @@
 
 #include "frame/frame.hpp"
 #include "frame/wait.hpp"
-#include "pictures/picture.hpp"
 #include "platform/graphics.hpp"
 #include "platform/host.hpp"
 #include "puzzle/board.hpp"
@@ -93,15 +92,7 @@ bool CurrentTabGame(TabGame& game) {
   if (Game.BoardEmpty || !Game.PuzzleReady || Game.PieceCount < 1 || Game.PieceCount > MaxPieces)
     return false;
   game = TabGame{};
-  SavedPuzzle& p = game.Puzzle;
-  p.PictureName = Picture.PictureName;
-  p.PictureKind = Picture.PictureKind;
-  p.GridRows = Game.GridRows;
-  p.GridCols = Game.GridCols;
-  p.CellWidth = Game.CellWidth;
-  p.CellHeight = Game.CellHeight;
-  p.PieceCount = Game.PieceCount;
-  for (int s = 1; s <= p.PieceCount; ++s) p.Numbers[s] = Game.Board[s].Number;
+  PuzzleInPlay(game.Puzzle);
   game.CursorCol = Game.CursorCol;
   game.CursorRow = Game.CursorRow;
   if (Play.SelectCount == 1) {

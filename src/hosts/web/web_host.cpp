@@ -177,5 +177,7 @@ void WebHost::TextOut(std::string_view utf8) {
 void WebHost::SetSolved(bool solved) {
   WebSolved(solved ? 1 : 0);
   solved_ = solved;
-  KeepTabGame(solved);  // before the fanfare: a reload during it comes back to the solved board
+  // Before the fanfare, so a reload during it comes back to the solved board; any other change
+  // is kept at the next idle point, after the canvas has been shown.
+  if (solved) KeepTabGame(true);
 }
