@@ -639,6 +639,9 @@ async function tests(browserName) {
     const bar = await canvasRgb(page), want = readSnap(path.join(menus, 'bar.png'));
     assert(bar.subarray(0, W * 14 * 3).equals(want.subarray(0, W * 14 * 3)), 'no menu bar after the message');
     assert(!shown.equals(bar), 'no message shown: ' + missing);
+    // No board now, so no record: the next reload starts at the title.
+    await reloadPage(page);
+    assertSame(await replay(page, parseScript('snap title.png\n'), title));
     await context.close();
   });
 

@@ -147,7 +147,9 @@ EM_ASYNC_JS(void, WebWaitFolder, (), { await Module.mirakoHost.folderReady; });
 // clang-format on
 
 void KeepTabGame(bool solved) {
-  static std::string kept;
+  // Never a record's text: the first idle point writes (or drops) the tab's record, so one that
+  // was refused or whose picture is gone does not stay.
+  static std::string kept = "-";
   TabGame game;
   std::string text;
   if (CurrentTabGame(game)) {
