@@ -513,20 +513,21 @@ var MirakoStore = {
           'Spelet går vidare; det sparas när det finns plats igen.', true);
         return done(err);
       }
-      puts.forEach(function (p) { self.known[p.name] = { node: p.node, writes: p.writes, ver: p.ver }; });
-      dels.forEach(function (name) { delete self.known[name]; });
       var lost = kept.map(function (c) { return c.name; });
-      kept.forEach(function (c) { self.take(c.name, c.record.data, c.record.ver, c.record.at); });
       puts = puts.filter(function (p) { return lost.indexOf(p.name) < 0; });
       dels = dels.filter(function (name) { return lost.indexOf(name) < 0; });
+      puts.forEach(function (p) { self.known[p.name] = { node: p.node, writes: p.writes, ver: p.ver }; });
+      dels.forEach(function (name) { delete self.known[name]; });
+      kept.forEach(function (c) { self.take(c.name, c.record.data, c.record.ver, c.record.at); });
       if (self.failed) {
         self.failed = false;
         self.say('Nu är allt sparat i webbläsaren.');
       }
+      var pictures = lost.filter(function (n) { return /\.(PCX|SCR)$/i.test(n); });
       if (lost.indexOf('MIRAKO.SAV') >= 0) {
         self.say('En annan flik har sparat ett nyare pussel; det behölls. Spara igen för att spara detta.', true);
-      } else if (lost.some(function (n) { return n.charAt(0) !== '.' && !/\$\$\$$/.test(n); })) {
-        self.say('En annan flik har lagt in en nyare ' + lost.join(', ') + '; den behölls.', true);
+      } else if (pictures.length) {
+        self.say('En annan flik har lagt in en nyare ' + pictures.join(', ') + '; den behölls.', true);
       }
       if (puts.some(function (p) { return p.name === 'MIRAKO.SAV'; })) self.keep();
       if (self.channel) {
