@@ -36,6 +36,14 @@ w, h = 30000, 2
 raw = b"".join(b"\0" + b"\xff\0\0" * w for _ in range(h))
 sys.stdout.buffer.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 2, 0, 0, 0)) +
                         chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))' >wide.png
+  # Progressive JPEGs of 32 and 33 scans: the first scan repeated (each a pass over the photo).
+  convert -size 300x200 -seed 6 plasma:orange-teal -interlace JPEG scans-base.jpg
+  python3 -c 'import sys
+p = open("scans-base.jpg", "rb").read()
+first = p.find(b"\xff\xda"); second = p.find(b"\xff\xda", first + 2)
+n = p.count(b"\xff\xda")
+for total in (32, 33):
+    open("scans-%d.jpg" % total, "wb").write(p[:second] + p[first:second] * (total - n) + p[second:])'
   if [ "$mode" = figures ]; then
     convert -size 4000x3000 -seed 5 plasma:sienna-skyblue -quality 90 big.jpg
   fi

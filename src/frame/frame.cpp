@@ -108,14 +108,33 @@ void ExitProgram() {
   Halt(0);
 }
 
-void RunMirako() {
+namespace {
+void StartUp() {
   SetQuitHandler(ExitProgram);
   if (RegisterBGIdriver(EgaVgaDriverProc) < 0) WriteText("Fel");
   if (RegisterBGIfont(TriplexFontProc) < 0) WriteText("Fel");
   if (RegisterBGIfont(SmallFontProc) < 0) WriteText("Fel");
   InitScreen();
   InitMouse();
+}
+}  // namespace
+
+void RunMirako() {
+  StartUp();
   TitleScreen();
+  MainMenuLoop();
+  PlayLoop();
+}
+
+void ResumeMirako(bool (*resume)()) {
+  StartUp();
+  // The screen as the title leaves it.
+  SetActivePage(1);
+  ClearDevice();
+  GraphDefaults();
+  SetVisualPage(1);
+  if (resume()) ResumePlayLoop();
+  SetActivePage(1);
   MainMenuLoop();
   PlayLoop();
 }

@@ -4,6 +4,10 @@
 #pragma once
 
 [[noreturn]] void RunMirako();  // the start-up sequence; ends through Halt
+// The start-up sequence with the title and the first menus replaced by resume, which puts a board
+// in play as it was (a host that kept the tab's game across a reload); when it cannot, it has
+// said why and the menus follow, as after a failed load.
+[[noreturn]] void ResumeMirako(bool (*resume)());
 void InitScreen();
 void TitleScreen();
 void ResetAllState();  // every subsystem and the platform, as before a fresh start

@@ -118,14 +118,7 @@ void KeyboardPart() {
     SetVisualPage(1);
   }
   if (Play.LastKey == 27) RunMenu();
-  if (Mouse.MousePresent) {
-    int16_t x = static_cast<int16_t>(Game.CursorCol * Game.CellWidth);
-    int16_t y = static_cast<int16_t>(Game.CursorRow * Game.CellHeight);
-    MouseSetPos(x, y);
-    Play.Parked = true;
-    Play.ParkedX = std::clamp<int16_t>(x, 0, PointerMaxX);
-    Play.ParkedY = std::clamp<int16_t>(y, 0, PointerMaxY);
-  }
+  ParkPointerAtCursor();
   DrawCursorFrame(Game.CursorCol, Game.CursorRow);
 }
 
@@ -163,9 +156,23 @@ void MousePart() {
 }
 }  // namespace
 
+void ParkPointerAtCursor() {
+  if (!Mouse.MousePresent) return;
+  int16_t x = static_cast<int16_t>(Game.CursorCol * Game.CellWidth);
+  int16_t y = static_cast<int16_t>(Game.CursorRow * Game.CellHeight);
+  MouseSetPos(x, y);
+  Play.Parked = true;
+  Play.ParkedX = std::clamp<int16_t>(x, 0, PointerMaxX);
+  Play.ParkedY = std::clamp<int16_t>(y, 0, PointerMaxY);
+}
+
 void PlayLoop() {
   DropSelection();
   Play.Parked = false;
+  ResumePlayLoop();
+}
+
+void ResumePlayLoop() {
   for (;;) {
     if (KeyPressed()) KeyboardPart();
     if (Mouse.MousePresent) MousePart();

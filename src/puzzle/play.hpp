@@ -17,5 +17,9 @@ struct PlayState {
 extern PlayState Play;
 
 [[noreturn]] void PlayLoop();
+// The play loop with the selection as it stands (a board rebuilt as it was, with its mark).
+[[noreturn]] void ResumePlayLoop();
+// The mouse put at the cursor cell's top-left pixel, as after every key.
+void ParkPointerAtCursor();
 void CheckSolved();
 void ResetPlayState();

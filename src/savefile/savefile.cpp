@@ -139,13 +139,7 @@ std::string SavedPuzzleText(const SavedPuzzle& puzzle) {
   return text;
 }
 
-void SavePuzzle() {
-  if (Game.BoardEmpty) {
-    ShowMessage(Cp437("Det finns inte något pussel att spara."),
-                Cp437("  Tryck på ENTER för att fortsätta."));
-    return;
-  }
-  SavedPuzzle puzzle;
+void PuzzleInPlay(SavedPuzzle& puzzle) {
   puzzle.PictureName = Picture.PictureName;
   puzzle.PictureKind = Picture.PictureKind;
   puzzle.GridRows = Game.GridRows;
@@ -155,6 +149,16 @@ void SavePuzzle() {
   puzzle.PieceCount =
       Game.PieceCount > MaxPieces ? static_cast<int16_t>(MaxPieces) : Game.PieceCount;
   for (int s = 1; s <= puzzle.PieceCount; ++s) puzzle.Numbers[s] = Game.Board[s].Number;
+}
+
+void SavePuzzle() {
+  if (Game.BoardEmpty) {
+    ShowMessage(Cp437("Det finns inte något pussel att spara."),
+                Cp437("  Tryck på ENTER för att fortsätta."));
+    return;
+  }
+  SavedPuzzle puzzle;
+  PuzzleInPlay(puzzle);
   // Written beside the old file and renamed over it only once complete, so a failed save
   // leaves the previous puzzle as it was.
   if (!WriteFileAtomic(SaveFileName, SavedPuzzleText(puzzle))) {
@@ -164,7 +168,6 @@ void SavePuzzle() {
 
 void LoadPuzzle() {
   Game.LoadFailed = false;
-  int16_t builtCount = Game.PieceCount;  // the blocks of the board in play, for DiscardBoard
   SetVisualPage(1);
   SetActivePage(1);
 
@@ -188,7 +191,11 @@ void LoadPuzzle() {
   SetViewPort(0, 14, 639, 349, false);
   ClearViewPort();
   SetViewPort(0, 0, 639, 349, false);
+  BuildSavedPuzzle(saved);
+}
 
+bool BuildSavedPuzzle(const SavedPuzzle& saved) {
+  int16_t builtCount = Game.PieceCount;  // the blocks of the board in play, for DiscardBoard
   Picture.PictureName = saved.PictureName;
   Picture.PictureKind = saved.PictureKind;
   Game.GridRows = saved.GridRows;
@@ -204,7 +211,7 @@ void LoadPuzzle() {
   if (Game.LoadFailed) {
     // The loader has said why and left page 0 active; the menus go on on the page that is shown.
     SetActivePage(1);
-    return;
+    return false;
   }
 
   SetVisualPage(0);
@@ -232,4 +239,5 @@ void LoadPuzzle() {
     FreeMem(Game.NoticeSave, Game.NoticeSaveSize);
   }
   SetActivePage(1);
+  return true;
 }

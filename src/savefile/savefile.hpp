@@ -44,5 +44,10 @@ SaveFault ParseSavedPuzzle(std::string_view bytes, SavedPuzzle& puzzle);
 // The file's bytes for a puzzle.
 std::string SavedPuzzleText(const SavedPuzzle& puzzle);
 
+// The puzzle in play, as SavePuzzle writes it.
+void PuzzleInPlay(SavedPuzzle& puzzle);
 void SavePuzzle();
 void LoadPuzzle();
+// Rebuilds a checked puzzle's board from its picture, the frame at cell (0, 0) and page 1 shown;
+// false when the picture did not load (its loader has said why; page 1 is active).
+bool BuildSavedPuzzle(const SavedPuzzle& saved);

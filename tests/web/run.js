@@ -11,6 +11,7 @@ const fs = require('fs');
 const path = require('path');
 const http = require('http');
 const zlib = require('zlib');
+const crypto = require('crypto');
 const { execFileSync } = require('child_process');
 const puppeteer = require('puppeteer-core');
 
@@ -27,27 +28,55 @@ const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 // ---- the static server: the page (from server.root), and the test's own files under /files/.
 // server.offline = true cuts it off: every request is dropped, as with no network. Every answer
 // carries the strict Content-Security-Policy the README gives to hosts, so every check plays
-// under it; a violation is a page error (openPage).
+// under it; a violation is a page error (openPage). Files go out as a careful host sends them:
+// to be checked again at every use (no-cache) by their ETag, a 304 when unchanged. server.log
+// holds each answer's path, status and body bytes. server.bad = { file, kind, all } answers the
+// requests for that file (its name) from the worker's install (all: every request) with a bad
+// answer: 'html' a 200 login page of a hotel's network, 'redirect' a 302 to one, 'short' the body
+// cut in half. bad.seen counts them.
 const CSP = "default-src 'self'; script-src 'self' 'wasm-unsafe-eval'; style-src 'self'; " +
             "img-src 'self' blob: data:; connect-src 'self'; worker-src 'self'; manifest-src 'self'";
 function serve() {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm',
                   '.txt': 'text/plain', '.png': 'image/png', '.webmanifest': 'application/manifest+json' };
+  const portal = '<!doctype html><title>Logga in</title><p>Logga in på hotellets nät.</p>\n';
   const server = http.createServer((req, res) => {
     if (server.offline) { req.socket.destroy(); return; }
     // The page also under a sub-path, as a host may publish it.
     const url = decodeURIComponent(req.url.split('?')[0]).replace(/^\/games\/mirako(?=\/)/, '');
+    const answer = (status, headers, body) => {
+      server.log.push({ url, status, bytes: body ? body.length : 0 });
+      res.writeHead(status, Object.assign({ 'Content-Security-Policy': CSP }, headers));
+      res.end(body);
+    };
+    if (url === '/portal.html') return answer(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }, Buffer.from(portal));
+    // The worker asks for its files from its own origin only (mode same-origin); the page's own
+    // requests are cors (fetch) or no-cors (script).
+    const bad = server.bad && path.basename(url) === server.bad.file &&
+                (server.bad.all || req.headers['sec-fetch-mode'] === 'same-origin') ? server.bad : null;
+    if (bad) ++bad.seen;
+    if (bad) {
+      if (bad.kind === 'html') return answer(200, { 'Content-Type': 'text/html', 'Cache-Control': 'no-store' }, Buffer.from(portal));
+      if (bad.kind === 'redirect') return answer(302, { Location: '/portal.html', 'Cache-Control': 'no-store' });
+    }
     const file = url.startsWith('/files/') ? path.join(WORK, 'files', path.basename(url))
                                            : path.join(server.root, path.normalize(url === '/' ? '/index.html' : url));
     fs.readFile(file, (err, data) => {
-      if (err) { res.writeHead(404); res.end(); return; }
-      res.writeHead(200, { 'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                           'Cache-Control': 'no-store', 'Content-Security-Policy': CSP });
-      res.end(data);
+      if (err) return answer(404, {});
+      const type = types[path.extname(file)] || 'application/octet-stream';
+      if (bad && bad.kind === 'short') {
+        // Sent without its length, so the cut looks like the end.
+        return answer(200, { 'Content-Type': type, 'Cache-Control': 'no-store' }, data.subarray(0, data.length >> 1));
+      }
+      const etag = '"' + crypto.createHash('sha1').update(data).digest('hex') + '"';
+      if (req.headers['if-none-match'] === etag) return answer(304, { ETag: etag, 'Cache-Control': 'no-cache' });
+      answer(200, { 'Content-Type': type, 'Cache-Control': 'no-cache', ETag: etag }, data);
     });
   });
   server.root = WEB_DIR;
   server.offline = false;
+  server.log = [];
+  server.bad = null;
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -190,7 +219,10 @@ async function replay(page, steps, snapDir, between) {
   let idle = await idleCount(page);
   for (let i = 0; i < steps.length; ++i) {
     const s = steps[i];
-    if (between) await between(i);
+    if (between) {
+      await between(i);
+      idle = await idleCount(page);  // a reload starts the count again
+    }
     if (s.snap) {
       const got = await canvasRgb(page), want = readSnap(path.join(snapDir, s.snap));
       const d = differing(got, want);
@@ -285,6 +317,59 @@ async function journey(browser, origin, name, between) {
   assertSame(diffs);
   assert(errors.length === 0, 'page errors: ' + errors.join('; '));
   return { context, page, dir };
+}
+
+// A reload as a new visit: the tab's own game is not kept.
+async function newVisit(page) {
+  await page.evaluate(() => sessionStorage.removeItem('mirako-tab'));
+  await reloadPage(page);
+}
+
+// A copy of the built page as another build named next: its index.html (with a mark of its own,
+// <meta name="second">) and mirako.js changed, and the worker's hashes made for them.
+function otherBuild(name, next) {
+  const first = fs.readFileSync(path.join(WEB_DIR, 'build.txt'), 'utf8').trim();
+  const dir = path.join(WORK, name);
+  fs.rmSync(dir, { recursive: true, force: true });
+  fs.cpSync(WEB_DIR, dir, { recursive: true });
+  for (const f of ['index.html', 'page.js', 'sw.js']) {
+    const t = fs.readFileSync(path.join(dir, f), 'utf8').split(first).join(next);
+    fs.writeFileSync(path.join(dir, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
+  }
+  fs.appendFileSync(path.join(dir, 'mirako.js'), '\n// the build ' + next + '\n');
+  const worker = path.join(dir, 'sw.js');
+  fs.writeFileSync(worker, fs.readFileSync(worker, 'utf8').replace(/\['([^'?]+)((?:\?v=\w+)?)', '[0-9a-f]{32}'\]/g,
+    (m, f, v) => "['" + f + v + "', '" + crypto.createHash('sha256').update(fs.readFileSync(path.join(dir, f))).digest('hex').slice(0, 32) + "']"));
+  return dir;
+}
+
+// The browser in a profile of its own on a small file system (96 MB, which a test fills up);
+// skipped where none can be mounted (not root).
+async function onSmallDisk(browserName, name, fn) {
+  const profile = path.join(WORK, name);
+  fs.mkdirSync(profile, { recursive: true });
+  try {
+    if (!process.getuid || process.getuid() !== 0) throw new Error('not root');
+    execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', profile], { stdio: 'pipe' });
+  } catch (e) {
+    console.log('        skipped: no small file system can be mounted for the profile (' + String(e.message).split('\n')[0] + ')');
+    return;
+  }
+  let full = null;
+  try {
+    full = await launch(browserName, profile);
+    await fn(full, profile);
+  } finally {
+    if (full) await full.close();
+    execFileSync('umount', [profile]);
+  }
+}
+
+// A reload of the page, waited out until the program waits for input and its folder is in.
+async function reloadPage(page) {
+  await page.reload();
+  await settle(page, 0);
+  await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
 }
 
 const folderOf = (page) => page.evaluate(() => FS.readdir('.').filter((n) => n !== '.' && n !== '..').sort());
@@ -444,6 +529,11 @@ async function tests(browserName) {
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
   console.log('== web page in ' + browserName + ' (' + (await browser.version()) + ')');
+  // No network for the page (the server drops every request; Chromium is told so as well).
+  const cutNetwork = async (page, off) => {
+    server.offline = off;
+    if (chromium) await page.setOfflineMode(off);
+  };
 
   await check('the title and each menu match the snaps', async () => {
     const { context } = await journey(browser, origin, 'menus');
@@ -496,6 +586,62 @@ async function tests(browserName) {
     assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved note ' + await said());
     await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\n'));
     assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO', false]), 'after a swap ' + await said());
+    await context.close();
+  });
+
+  await check('the tab keeps its game: a reload with a mark set, in the TAB view and after the fanfare shows that board, and the journey goes on to the end', async () => {
+    const dir = freshFolder('native-reload');
+    runNative(dir, path.join(JOURNEYS, 'reload.txt'));
+    const title = freshFolder('native-reload-title');
+    runNative(title, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'reload.txt'), 'utf8'));
+    const said = () => page.evaluate(() => [document.title, !document.getElementById('solved').hidden]);
+    const diffs = await replay(page, steps, dir, async (i) => {
+      if (!steps[i].snap || steps[i].snap === 'r-menu.png') return;
+      await reloadPage(page);
+      if (steps[i].snap === 'r-solved.png') {
+        assert(JSON.stringify(await said()) === JSON.stringify(['MIRAKO – löst!', true]), 'solved after the reload: ' + await said());
+      }
+    });
+    assertSame(diffs);
+    assert(!(await folderOf(page)).includes('MIRAKO.SAV'), 'the tab\'s game went into MIRAKO.SAV');
+    // Another tab of the same profile starts at the title.
+    const other = await openPage(browser, origin, null, { context });
+    assertSame(await replay(other.page, parseScript('snap title.png\n'), title));
+    assert(errors.length === 0 && other.errors.length === 0, 'page errors: ' + errors.concat(other.errors).join('; '));
+
+    // A record that does not read back whole, or names a level that does not fit: the title.
+    const record = await page.evaluate(() => sessionStorage.getItem('mirako-tab'));
+    assert(/^MIRAKO-FLIK 1 /.test(record || ''), 'the record: ' + record);
+    const lines = record.split('\n');
+    const made = (state, save) => 'MIRAKO-FLIK 1 ' + Buffer.byteLength(save) + '\n' + state + '\n' + save;
+    // 16 x 5 pieces tile the screen, but no level has them.
+    const noLevel = made('0 0 -1 -1 0 0', lines.slice(2, 4).map((l) => l.replace('\r', '')).concat(['5', '16', '40', '70'])
+      .concat(Array.from({ length: 80 }, (_, i) => String(i + 1))).join('\r\n'));
+    const spoilt = [record.slice(0, -3), noLevel, record.replace(/\n(\d+) /, '\n99 ')];
+    for (const bad of spoilt) {
+      await page.evaluate((t) => sessionStorage.setItem('mirako-tab', t), bad);
+      await reloadPage(page);
+      assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    }
+    // A picture removed since: the message of a failed load, then the menus.
+    const menus = freshFolder('native-reload-menus');
+    runNative(menus, path.join(JOURNEYS, 'menus.txt'));
+    await page.evaluate(() => FS.unlink('ASTRONAU.PCX'));
+    await replay(page, parseScript('key ENTER\n'));
+    await synced(page);
+    await page.evaluate((t) => sessionStorage.setItem('mirako-tab', t), record);
+    await reloadPage(page);
+    const shown = await canvasRgb(page);
+    const missing = await page.evaluate(() => Module.mirakoHost.output);
+    await replay(page, parseScript('key ENTER\n'));
+    const bar = await canvasRgb(page), want = readSnap(path.join(menus, 'bar.png'));
+    assert(bar.subarray(0, W * 14 * 3).equals(want.subarray(0, W * 14 * 3)), 'no menu bar after the message');
+    assert(!shown.equals(bar), 'no message shown: ' + missing);
+    // No board now, so no record: the next reload starts at the title.
+    await reloadPage(page);
+    assertSame(await replay(page, parseScript('snap title.png\n'), title));
     await context.close();
   });
 
@@ -628,6 +774,32 @@ async function tests(browserName) {
     await page.waitForFunction(() => /MY_ROCKE\.PCX/.test(document.getElementById('status').textContent),
       { polling: 20, timeout: 10000 });
     assert((await fileOf(page, 'MY_ROCKE.PCX')).equals(fs.readFileSync(path.join(PICTURES, 'ROCKET.PCX'))), 'bytes differ');
+    await context.close();
+  });
+
+  await check('a progressive JPEG of 33 scans is refused as mirako-convert refuses it, one of 32 converted', async () => {
+    const files = path.join(WORK, 'files');
+    const convert = (f) => {
+      try {
+        execFileSync(MIRAKO_CONVERT, [path.join(files, f), '--force', '-o', path.join(WORK, 'scans.PCX')], { stdio: 'pipe' });
+        return '';
+      } catch (e) {
+        return String(e.stderr);
+      }
+    };
+    assert(convert('scans-32.jpg') === '' && /more than 32 scans/.test(convert('scans-33.jpg')), 'mirako-convert');
+    const { context, page, errors } = await openPage(browser, origin);
+    const add = (f) => page.evaluate(async (n) => {
+      const blob = await (await fetch('/files/' + n)).blob();
+      return Module.mirakoAddFile(new File([blob], n), false).then((name) => name, (e) => '! ' + e.message);
+    }, f);
+    const refused = await add('scans-33.jpg');
+    assert(refused === '! JPEG-bilden har fler än 32 avsökningar (en progressiv fil skulle ta för lång tid att avkoda); den tas inte',
+      '33 scans: ' + refused);
+    const converted = await add('scans-32.jpg');
+    assert(converted === 'SCANS-32.PCX', '32 scans: ' + converted);
+    assert((await folderOf(page)).includes('SCANS-32.PCX') && !(await folderOf(page)).some((n) => /SCANS-33/.test(n)), 'folder');
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
     await context.close();
   });
 
@@ -776,15 +948,8 @@ async function tests(browserName) {
     const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, 'save.1.txt'), 'utf8'));
     await replay(page, steps.slice(0, -3));  // saved, the menu bar open
     await synced(page);
-    const cut = async (off) => {
-      server.offline = off;
-      if (chromium) await page.setOfflineMode(off);
-    };
-    const reload = async () => {
-      await page.reload();
-      await settle(page, 0);
-      await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
-    };
+    const cut = (off) => cutNetwork(page, off);
+    const reload = () => newVisit(page);
     const loaded = () => page.evaluate(() => ({
       build: build, files: performance.getEntriesByType('resource').map((e) => e.name)
         .filter((n) => /mirako\.(js|wasm)/.test(n)).map((n) => n.replace(/^.*\//, '')),
@@ -796,16 +961,8 @@ async function tests(browserName) {
     const first = await page.evaluate(() => build);
 
     // A second build over the first: its files changed, so its name and the cache's are new.
-    const second = path.join(WORK, 'web-second');
-    fs.rmSync(second, { recursive: true, force: true });
-    fs.cpSync(WEB_DIR, second, { recursive: true });
     const next = 'f'.repeat(16);
-    for (const f of ['index.html', 'page.js', 'sw.js']) {
-      const t = fs.readFileSync(path.join(second, f), 'utf8').split(first).join(next);
-      fs.writeFileSync(path.join(second, f), f === 'index.html' ? t.replace('<title>', '<meta name="second">\n<title>') : t);
-    }
-    fs.appendFileSync(path.join(second, 'mirako.js'), '\n// the second build\n');
-    server.root = second;
+    server.root = otherBuild('web-second', next);
     await cut(false);
     await reload();
     const online = await page.evaluate(() => [build, !!document.querySelector('meta[name=second]')]);
@@ -826,21 +983,91 @@ async function tests(browserName) {
     await context.close();
   });
 
+  // A bad network during the worker's install (a hotel's login page, a redirect to one, a body cut
+  // short) for mirako.wasm and for mirako.js, each while a new build installs over an older one:
+  // nothing bad is kept, the game starts online from the network and offline from the older
+  // cache, and the next good visit installs the new build.
+  await check('a bad answer during the worker\'s install is never cached: online and offline reloads start the game, the next good visit installs', async () => {
+    const title = freshFolder('native-bad-title');
+    runNative(title, path.join(JOURNEYS, 'menus.txt'));
+    const { context, page, errors } = await openPage(browser, origin);
+    const cut = (off) => cutNetwork(page, off);
+    const reload = () => newVisit(page);
+    const cached = (n) => page.waitForFunction(async (c) => (await caches.keys()).join() === c,
+      { polling: 100, timeout: 20000 }, 'mirako-' + n).catch(async () => {
+      throw new Error('caches ' + await page.evaluate(async () => (await caches.keys()).join()) + ', not of ' + n);
+    });
+    const started = async (n) => {
+      assertSame(await replay(page, parseScript('snap title.png\n'), title));
+      const b = await page.evaluate(() => build);
+      assert(b === n, 'build ' + b + ', not ' + n);
+    };
+    let prev = await page.evaluate(() => build);
+    await cached(prev);
+    let i = 0;
+    for (const file of ['mirako.wasm', 'mirako.js']) {
+      for (const kind of ['html', 'redirect', 'short']) {
+        const next = (++i).toString(16).padStart(16, 'e');
+        server.root = otherBuild('web-bad-' + i, next);
+        server.bad = { file, kind, seen: 0 };
+        await reload();
+        await started(next);
+        // The install asked (at least twice: the browser's cache, then the network), was refused
+        // and is over.
+        for (let t = 0; t < 200 && server.bad.seen < 2; ++t) await sleep(100);
+        await page.waitForFunction(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return r && !r.installing && !r.waiting;
+        }, { polling: 100, timeout: 20000 });
+        assert(server.bad.seen >= 2, file + ' ' + kind + ': asked ' + server.bad.seen + ' times; ' +
+          server.log.slice(-30).map((l) => l.url + ' ' + l.status).join(', '));
+        await cached(prev);
+        server.bad = null;
+        await cut(true);
+        await reload();
+        await started(prev);
+        await cut(false);
+        await reload();
+        await started(next);
+        await cached(next);
+        prev = next;
+      }
+    }
+    assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+
+    // A program that cannot start at all (every answer bad): one line, a button, no caches; the
+    // saved pictures are still there, and the button starts the game once the network is good.
+    for (const file of ['mirako.wasm', 'mirako.js']) {
+      const next = (++i).toString(16).padStart(16, 'e');
+      server.root = otherBuild('web-bad-' + i, next);
+      server.bad = { file, kind: 'html', all: true, seen: 0 };
+      await page.reload();
+      await page.waitForFunction(() => document.getElementById('reload'), { polling: 50, timeout: 20000 });
+      const line = await page.evaluate(() => document.getElementById('status').textContent);
+      assert(/^Spelets program kunde inte laddas .*Ladda igen$/.test(line), file + ': ' + line);
+      await page.waitForFunction(async () => (await caches.keys()).length === 0, { polling: 100, timeout: 20000 })
+        .catch(async () => { throw new Error('caches kept: ' + await page.evaluate(async () => (await caches.keys()).join())); });
+      const kept = await page.evaluate(() => new Promise((resolve) => {
+        const r = indexedDB.open('mirako');
+        r.onsuccess = () => {
+          const q = r.result.transaction('folder').objectStore('folder').getAllKeys();
+          q.onsuccess = () => { r.result.close(); resolve(q.result); };
+        };
+      }));
+      assert(kept.includes('ASTRONAU.PCX'), 'the folder after ' + file + ': ' + kept.join(' '));
+      server.bad = null;
+      await Promise.all([page.waitForNavigation(), page.click('#reload')]);
+      await settle(page, 0);
+      await started(next);
+    }
+    server.root = WEB_DIR;
+    await context.close();
+  });
+
   // The browser's profile on a small file system that fills up: the page says so, goes on, and
   // stores what it could not once there is room again.
   await check('full storage: a photo and a save each say they could not be stored, keys still work, and both are stored once space is back', async () => {
-    const profile = path.join(WORK, 'full-' + browserName);
-    fs.mkdirSync(profile, { recursive: true });
-    try {
-      if (!process.getuid || process.getuid() !== 0) throw new Error('not root');
-      execFileSync('mount', ['-t', 'tmpfs', '-o', 'size=96m', 'tmpfs', profile], { stdio: 'pipe' });
-    } catch (e) {
-      console.log('        skipped: no small file system can be mounted for the profile (' + String(e.message).split('\n')[0] + ')');
-      return;
-    }
-    let full = null;
-    try {
-      full = await launch(browserName, profile);
+    await onSmallDisk(browserName, 'full-' + browserName, async (full, profile) => {
       const context = full.defaultBrowserContext();  // on disk: a fresh context keeps its storage in memory
       const { page, errors } = await openPage(full, origin, null, { context });
       await synced(page);
@@ -875,10 +1102,66 @@ async function tests(browserName) {
       assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(saved, 'MIRAKO.SAV'))),
         'MIRAKO.SAV after the reload is not the save made while full');
       assert(errors.length === 0, 'page errors: ' + errors.join('; '));
-    } finally {
-      if (full) await full.close();
-      execFileSync('umount', [profile]);
-    }
+    });
+  });
+
+  // Tabs A and B; the disk fills; A saves (not stored, tried again later); space comes back; B
+  // saves a newer puzzle, which is stored; then a key in A: A's older save must not go over B's.
+  await check('an older save never goes over a newer one another tab stored: kept, and said in one line', async () => {
+    await onSmallDisk(browserName, 'older-' + browserName, async (full, profile) => {
+      const saveOf = (name) => {
+        const dir = freshFolder('native-older-' + name);
+        runNative(dir, path.join(JOURNEYS, name + '.txt'));
+        return fs.readFileSync(path.join(dir, 'MIRAKO.SAV'));
+      };
+      const savedA = saveOf('tab-a'), savedB = saveOf('tab-b');
+      const script = (name) => parseScript(fs.readFileSync(path.join(JOURNEYS, name + '.txt'), 'utf8'));
+      const context = full.defaultBrowserContext();
+      const a = await openPage(full, origin, null, { context });
+      await synced(a.page);
+      const b = await openPage(full, origin, null, { context });
+      await synced(b.page);
+      const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
+      const fill = path.join(profile, 'fill');
+      execFileSync('sh', ['-c', 'cat /dev/zero >"$1" 2>/dev/null; sync; true', 'sh', fill]);
+      // A photo first: a small record alone may still find room in the database's own pages.
+      await (await a.page.$('#add')).uploadFile(path.join(WORK, 'files', 'Garden.png'));
+      await a.page.waitForFunction(() => /kunde inte spara GARDEN\.PCX/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('A\'s photo: ' + await status(a.page)); });
+      await replay(a.page, script('tab-a'));
+      await a.page.waitForFunction(() => /kunde inte spara .*MIRAKO\.SAV/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('A: ' + await status(a.page)); });
+      fs.rmSync(fill);
+      await replay(b.page, script('tab-b'));
+      await synced(b.page);
+      await replay(a.page, parseScript('key ESC\n'));
+      await a.page.waitForFunction(() => /En annan flik har sparat ett nyare pussel/.test(document.getElementById('status').textContent),
+        { polling: 50, timeout: 30000 }).catch(async () => { throw new Error('A after the key: ' + await status(a.page)); });
+      await synced(a.page);
+      const c = await openPage(full, origin, null, { context });
+      assert((await fileOf(c.page, 'MIRAKO.SAV')).equals(savedB), 'the store holds ' +
+        ((await fileOf(c.page, 'MIRAKO.SAV')).equals(savedA) ? 'A\'s older save' : 'neither save'));
+      assert((await fileOf(a.page, 'MIRAKO.SAV')).equals(savedB), 'A has not taken in B\'s save');
+      assert((await folderOf(c.page)).includes('GARDEN.PCX'), 'A\'s photo was not stored');
+      const errors = a.errors.concat(b.errors, c.errors);
+      assert(errors.length === 0, 'page errors: ' + errors.join('; '));
+    });
+  });
+
+  // Three tabs add same.pcx at once: each gets a name of its own, chosen against the store.
+  await check('three tabs adding same.pcx at once get SAME, SAME2 and SAME3, all kept', async () => {
+    const context = await browser.createBrowserContext();
+    const tabs = [];
+    for (let i = 0; i < 3; ++i) tabs.push((await openPage(browser, origin, null, { context })).page);
+    for (const t of tabs) await synced(t);
+    const names = await Promise.all(tabs.map((t) => addPicture(t, 'ROCKET.PCX', 'same.pcx')));
+    assert(JSON.stringify(names.slice().sort()) === JSON.stringify(['SAME.PCX', 'SAME2.PCX', 'SAME3.PCX']),
+      'names ' + names.join(' '));
+    for (const t of tabs) await synced(t);
+    const d = (await openPage(browser, origin, null, { context })).page;
+    const listed = (await folderOf(d)).filter((n) => /^SAME/.test(n));
+    assert(JSON.stringify(listed) === JSON.stringify(['SAME.PCX', 'SAME2.PCX', 'SAME3.PCX']), 'a new tab lists ' + listed.join(' '));
+    await context.close();
   });
 
   await check('a folder an earlier build kept whole is taken in and stored file by file', async () => {
@@ -1052,6 +1335,68 @@ async function figures() {
     await context.close();
   }
   console.log('start to visible title, 5 cold loads (ms): ' + starts.map(Math.round).join(' ') + ', median ' + Math.round(median(starts)));
+  console.log('load average while measuring: ' + require('os').loadavg().map((l) => l.toFixed(2)).join(' ') +
+              ' (' + require('os').cpus().length + ' cores)');
+
+  // The bytes of a first visit, by the server's log, until the worker has installed: against the
+  // bytes of the files the page uses (every file the worker caches, and the worker).
+  {
+    const worker = fs.readFileSync(path.join(WEB_DIR, 'sw.js'), 'utf8');
+    const files = Array.from(worker.matchAll(/\['([^'?]+)(?:\?v=\w+)?', '[0-9a-f]{32}'\]/g), (m) => m[1]).concat(['sw.js']);
+    const uses = files.reduce((n, f) => n + fs.statSync(path.join(WEB_DIR, f)).size, 0);
+    const ratios = [];
+    for (let i = 0; i < 3; ++i) {
+      const context = await browser.createBrowserContext();
+      const page = await context.newPage();
+      server.log = [];
+      await page.goto(origin + '/index.html');
+      await page.waitForFunction(() => navigator.serviceWorker.controller, { polling: 50, timeout: 20000 });
+      await page.waitForFunction(async () => (await caches.keys()).length === 1, { polling: 50, timeout: 20000 });
+      await sleep(500);
+      const sent = server.log.reduce((n, l) => n + l.bytes, 0);
+      ratios.push(sent / uses);
+      if (i === 0) {
+        const twice = Object.entries(server.log.reduce((m, l) => { if (l.bytes) m[l.url] = (m[l.url] || 0) + 1; return m; }, {}))
+          .filter(([, n]) => n > 1).map(([u]) => u);
+        console.log('first visit: ' + sent + ' bytes sent in ' + server.log.length + ' answers (' +
+                    server.log.filter((l) => l.status === 304).length + ' of them 304), the page uses ' + uses +
+                    ' bytes in ' + files.length + ' files; sent twice: ' + (twice.join(' ') || 'none'));
+      }
+      await context.close();
+    }
+    console.log('first visit, bytes sent / bytes of the files the page uses, 3 visits: ' +
+                ratios.map((r) => r.toFixed(3)).join(' ') + ', median ' + median(ratios).toFixed(3));
+  }
+
+  // A reload in a 280-piece puzzle: from the reload's start to that board visible again (the last
+  // picture the program put on the canvas before it waited, painted).
+  {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.evaluateOnNewDocument(() => {
+      const put = CanvasRenderingContext2D.prototype.putImageData;
+      CanvasRenderingContext2D.prototype.putImageData = function () {
+        const t = window.mirakoLastShown = performance.now();
+        requestAnimationFrame(() => { if (window.mirakoLastShown === t) window.mirakoLastPainted = performance.now(); });
+        return put.apply(this, arguments);
+      };
+    });
+    await page.goto(origin + '/index.html?clock=' + CLOCK);
+    await settle(page, 0);
+    await page.waitForFunction(() => Module.mirakoHost.ready, { polling: 5, timeout: 10000 });
+    await replay(page, parseScript('key ENTER\nkey F2\nkey ENTER\nkey F3\ntype 3\nkey ENTER\nkey ENTER\nkey RIGHT 3\n'));
+    const board = await canvasRgb(page);
+    const back = [];
+    for (let i = 0; i < 5; ++i) {
+      await page.reload();
+      await settle(page, 0);
+      assert((await canvasRgb(page)).equals(board), 'the reload did not show the board');
+      back.push(await page.evaluate(() => new Promise((r) => requestAnimationFrame(() => setTimeout(() => r(window.mirakoLastPainted), 50)))));
+    }
+    await context.close();
+    console.log('reload in a 280-piece puzzle to that board visible, 5 reloads (ms): ' + back.map(Math.round).join(' ') +
+                ', median ' + Math.round(median(back)));
+  }
 
   // The second visit with no network: the page and its program from the service worker's cache.
   {

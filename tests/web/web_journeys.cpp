@@ -99,6 +99,23 @@ int main(int argc, char** argv) {
   if (solve40.empty() || solve280.empty()) return 1;
   Write(out / "fanfare.txt", deal40 + solve40 + Snap("solved"));
 
+  // The same solved with the page reloaded on the way (the tab keeps its game): with the frame
+  // moved away from a first selection's mark, in the whole picture (TAB), after the fanfare.
+  size_t cut = 0, enters = 0, total = 0;
+  for (size_t at = solve40.find("key ENTER\n"); at != std::string::npos;
+       at = solve40.find("key ENTER\n", at + 1)) {
+    ++total;
+  }
+  for (size_t at = 0; at < solve40.size(); at = solve40.find('\n', at) + 1) {
+    if (solve40.compare(at, 10, "key ENTER\n") == 0 && ++enters > total / 2 && enters % 2 == 1) {
+      cut = solve40.find('\n', solve40.find('\n', at) + 1) + 1;  // and the next move
+      break;
+    }
+  }
+  Write(out / "reload.txt", deal40 + solve40.substr(0, cut) + Snap("r-mark") + "key TAB\n" +
+                                Snap("r-whole") + "key ENTER\n" + solve40.substr(cut) +
+                                Snap("r-solved") + "key ESC\n" + Snap("r-menu"));
+
   // On a phone: taps for clicks, a long press for the right button, the key strip for keys. A
   // picture and the 40-piece level by taps, the menu bar by a long press and by ESC, the whole
   // picture by TAB, a save and a load by taps (level menu items 6 and 5), then solved by taps.

@@ -9,6 +9,7 @@ var MirakoQueueLimit = 1024;  // a flood beyond this is dropped: the BIOS buffer
 var MirakoMaxFileBytes = 64 * 1024 * 1024;
 var MirakoMaxPhotoSide = 20000;           // the converter's own limit
 var MirakoMaxPhotoPixels = 50 * 1000 * 1000;  // what a tab can decode and hold twice over
+var MirakoMaxJpegScans = 32;  // the converter's own limit: each scan is a pass over the whole photo
 var MirakoFolder = '/mirako';
 var MirakoLongPressMs = 500;  // a touch held this long without moving is the right button
 var MirakoTouchSlop = 10;     // CSS pixels a finger may wander and still tap
@@ -72,6 +73,7 @@ var mirakoHost = {
 
   setReady: function () {
     this.ready = true;
+    this.folderIsReady();
     if (this.queue.length) this.push([0]);  // wakes a waiting program for what is held
   },
 
@@ -188,6 +190,7 @@ var mirakoHost = {
   ended: function (code) {
     var self = this;
     this.over = true;
+    this.keepTab('');  // "Spela igen" starts at the title
     this.sync(function () { if (self.onEnded) self.onEnded(self.output, code); });
   },
 
@@ -320,6 +323,25 @@ var mirakoHost = {
 };
 Module.mirakoHost = mirakoHost;
 
+// The tab's own record of the game in play (tab_record.cpp writes and reads it): in the tab's
+// session storage, which a reload, a tab the browser dropped and "reopen closed tab" keep and no
+// other tab reads. A browser that keeps none simply starts at the title.
+var MirakoTabKey = 'mirako-tab';
+mirakoHost.tabRecord = function () {
+  try {
+    return sessionStorage.getItem(MirakoTabKey);
+  } catch (e) {
+    return null;
+  }
+};
+mirakoHost.keepTab = function (text) {
+  try {
+    if (text) sessionStorage.setItem(MirakoTabKey, text);
+    else sessionStorage.removeItem(MirakoTabKey);
+  } catch (e) { /* full or refused: the next change tries again */ }
+};
+mirakoHost.folderReady = new Promise(function (resolve) { mirakoHost.folderIsReady = resolve; });
+
 // The game's folder is a memory file system the program reads and writes; IndexedDB keeps it,
 // one record per file. Every tab of the page shares that store, so a tab only ever writes the
 // files it changed itself (never a whole copy of its folder, which would delete what another tab
@@ -415,13 +437,14 @@ var MirakoStore = {
 
   // Puts a file another tab wrote into the folder. A new node, so a file the program still has
   // open keeps what it was reading.
-  take: function (name, data, ver) {
+  take: function (name, data, ver, at) {
     this.applying = true;
     try {
       var tmp = MirakoFolder + '/.mirako-in';
       FS.writeFile(tmp, data);
       FS.rename(tmp, MirakoFolder + '/' + name);
       var n = this.node(name);
+      n.mirakoAt = at || 0;
       this.known[name] = { node: n, writes: n.mirakoWrites | 0, ver: ver };
     } finally {
       this.applying = false;
@@ -447,17 +470,36 @@ var MirakoStore = {
       if (name.charAt(0) !== '.' && self.changed(name)) {
         var n = self.node(name);
         puts.push({ name: name, node: n, writes: n.mirakoWrites | 0, data: FS.readFile(MirakoFolder + '/' + name),
-                    ver: self.tab + '.' + ++self.count });
+                    ver: self.tab + '.' + ++self.count, at: n.mirakoAt || 0 });
       }
     });
     Object.keys(this.known).forEach(function (name) {
       if (!self.node(name)) dels.push(name);
     });
     if (!puts.length && !dels.length) return done(null);
+    // A copy another tab stored since this tab last took the file in is never written over by an
+    // older one (this tab's store may have failed and been tried again long after): it is kept,
+    // taken in, and said. Read and written in the one transaction, so no tab stores in between.
     this.transact('readwrite', function (store) {
-      puts.forEach(function (p) { store.put({ data: p.data, ver: p.ver }, p.name); });
-      dels.forEach(function (name) { store.delete(name); });
-    }, function (err) {
+      var kept = [];
+      var newer = function (name, at, r) {
+        var k = self.known[name];
+        if (!r || (k && r.ver === k.ver) || !(r.data instanceof Uint8Array) || (at && (r.at || 0) < at)) return false;
+        kept.push({ name: name, record: r });
+        return true;
+      };
+      puts.forEach(function (p) {
+        var q = store.get(p.name);
+        q.onsuccess = function () {
+          if (!newer(p.name, p.at, q.result)) store.put({ data: p.data, ver: p.ver, at: p.at }, p.name);
+        };
+      });
+      dels.forEach(function (name) {
+        var q = store.get(name);
+        q.onsuccess = function () { if (!newer(name, 0, q.result)) store.delete(name); };
+      });
+      return kept;
+    }, function (err, kept) {
       if (err) {
         // A store that failed to write may refuse every later write: the next try opens it anew.
         if (self.db) {
@@ -471,11 +513,21 @@ var MirakoStore = {
           'Spelet går vidare; det sparas när det finns plats igen.', true);
         return done(err);
       }
+      var lost = kept.map(function (c) { return c.name; });
+      puts = puts.filter(function (p) { return lost.indexOf(p.name) < 0; });
+      dels = dels.filter(function (name) { return lost.indexOf(name) < 0; });
       puts.forEach(function (p) { self.known[p.name] = { node: p.node, writes: p.writes, ver: p.ver }; });
       dels.forEach(function (name) { delete self.known[name]; });
+      kept.forEach(function (c) { self.take(c.name, c.record.data, c.record.ver, c.record.at); });
       if (self.failed) {
         self.failed = false;
         self.say('Nu är allt sparat i webbläsaren.');
+      }
+      var pictures = lost.filter(function (n) { return /\.(PCX|SCR)$/i.test(n); });
+      if (lost.indexOf('MIRAKO.SAV') >= 0) {
+        self.say('En annan flik har sparat ett nyare pussel; det behölls. Spara igen för att spara detta.', true);
+      } else if (pictures.length) {
+        self.say('En annan flik har lagt in en nyare ' + pictures.join(', ') + '; den behölls.', true);
       }
       if (puts.some(function (p) { return p.name === 'MIRAKO.SAV'; })) self.keep();
       if (self.channel) {
@@ -487,9 +539,10 @@ var MirakoStore = {
 
   // Takes in what the store holds that differs from what this tab knows, for the names given
   // (all when none are), leaving alone files the program changed and has not stored yet.
-  refresh: function (names) {
+  refresh: function (names, done) {
     var self = this;
-    if (!this.db && !names) return;
+    done = done || function () {};
+    if (!this.db && !names) return done();
     this.transact('readonly', function (store) {
       var found = {};
       var req = store.openCursor();
@@ -501,17 +554,18 @@ var MirakoStore = {
       };
       return found;
     }, function (err, found) {
-      if (err) return;
+      if (err) return done();
       Object.keys(found).forEach(function (name) {
         var r = found[name], k = self.known[name];
         if (!/^[^./][^/]*$/.test(name) || !r || !(r.data instanceof Uint8Array)) return;
         if (self.changed(name) || (k && k.ver === r.ver)) return;
-        self.take(name, r.data, r.ver);
+        self.take(name, r.data, r.ver, r.at);
       });
       // Gone from the store: another tab deleted it (its own temporary file).
       (names || Object.keys(self.known)).forEach(function (name) {
         if (!found[name] && self.known[name] && !self.changed(name)) self.drop(name);
       });
+      done();
     });
   },
 
@@ -550,7 +604,7 @@ var MirakoStore = {
       }
       Object.keys(all).forEach(function (name) {
         var r = all[name];
-        if (/^[^./][^/]*$/.test(name) && r && r.data instanceof Uint8Array) self.take(name, r.data, r.ver);
+        if (/^[^./][^/]*$/.test(name) && r && r.data instanceof Uint8Array) self.take(name, r.data, r.ver, r.at);
       });
       var loaded = function () {
         var heard = self.heard;
@@ -625,7 +679,10 @@ var MirakoStore = {
 function MirakoWatchWrites() {
   var touched = function (node) {
     if (MirakoStore.applying) return;
-    if (node) node.mirakoWrites = (node.mirakoWrites | 0) + 1;
+    if (node) {
+      node.mirakoWrites = (node.mirakoWrites | 0) + 1;
+      node.mirakoAt = Date.now();  // which of two tabs' copies is the newer
+    }
     mirakoHost.dirty = true;
   };
   var write = FS.write;
@@ -773,7 +830,29 @@ function MirakoDecode(file) {
 // A file for the game's folder is written on the program's own stack (its atomic write waits for
 // the folder's store), as an event the program pulls: job number, format, name and data.
 var mirakoJobs = { next: 1, pending: {} };
+
+// Free names (CAT2.PCX ...) are chosen against the store, not against this tab's copy of the
+// folder: one tab at a time (a Web Lock) takes in what the store holds, has its file written under
+// a free name and stores it, so tabs adding the same name at once each get a name of their own.
+// The name is the page's as soon as the file is in the folder; the lock is held until it is stored.
+function MirakoClaimingName(job) {
+  if (typeof navigator === 'undefined' || !navigator.locks) return job();
+  return new Promise(function (resolve, reject) {
+    navigator.locks.request('mirako-names', function () {
+      return new Promise(function (r) { MirakoStore.refresh(null, r); }).then(job).then(function (name) {
+        resolve(name);
+        return new Promise(function (r) { mirakoHost.sync(r); });
+      }, reject);
+    }).catch(reject);
+  });
+}
+
 function MirakoJob(kind, name, scr, data) {
+  if (kind === 4) return MirakoRunJob(kind, name, scr, data);
+  return MirakoClaimingName(function () { return MirakoRunJob(kind, name, scr, data); });
+}
+
+function MirakoRunJob(kind, name, scr, data) {
   if (mirakoHost.over) return Promise.reject(new Error('spelet är slut; starta det igen först'));
   var n = lengthBytesUTF8(name) + 1, s = _malloc(n);
   stringToUTF8(name, s, n);
@@ -824,6 +903,27 @@ Module.mirakoConvertRgba = function (name, width, height, rowsOf, scr) {
   return MirakoJob(1, name, scr, null);
 };
 
+// The scans of a JPEG (0 for any other file), counted up to one past the limit: the segments by
+// their lengths, the coded data after each scan byte by byte to the next marker.
+function MirakoJpegScans(b) {
+  if (b.length < 4 || b[0] !== 0xFF || b[1] !== 0xD8) return 0;
+  var scans = 0;
+  for (var i = 2; i + 1 < b.length && scans <= MirakoMaxJpegScans;) {
+    var m = b[i + 1];
+    if (b[i] !== 0xFF || m === 0xFF) {
+      ++i;
+    } else if (m === 0x00 || m === 0x01 || (m >= 0xD0 && m <= 0xD7)) {
+      i += 2;  // a stuffed byte or a restart in the coded data
+    } else if (m === 0xD9 || i + 3 >= b.length) {
+      break;
+    } else {
+      if (m === 0xDA) ++scans;
+      i += 2 + ((b[i + 2] << 8) | b[i + 3]);
+    }
+  }
+  return scans;
+}
+
 Module.mirakoAddFile = function (file, scr) {
   var name = file.name || 'picture';
   var ext = (/\.([^.]*)$/.exec(name) || ['', ''])[1].toUpperCase();
@@ -837,7 +937,13 @@ Module.mirakoAddFile = function (file, scr) {
       return MirakoJob(0, name, ext === 'SCR', new Uint8Array(b));
     });
   }
-  return MirakoDecode(file).then(function (d) {
+  return MirakoReadFile(file).then(function (b) {
+    if (MirakoJpegScans(new Uint8Array(b)) > MirakoMaxJpegScans) {
+      throw new Error('JPEG-bilden har fler än ' + MirakoMaxJpegScans +
+                      ' avsökningar (en progressiv fil skulle ta för lång tid att avkoda); den tas inte');
+    }
+    return MirakoDecode(file);
+  }).then(function (d) {
     return Module.mirakoConvertRgba(name, d.width, d.height, function (y, rows) {
       return d.context.getImageData(0, y, d.width, rows).data;
     }, scr);

@@ -11,6 +11,7 @@
 
 #include "convert_image.hpp"
 #include "frame/frame.hpp"
+#include "hosts/web/tab_record.hpp"
 #include "hosts/web/web_host.hpp"
 #include "platform/files.hpp"
 #include "platform/program.hpp"
@@ -142,6 +143,7 @@ int main() {
   WebHost web;
   SetHost(&web);
   try {
+    if (TakeTabRecord()) RunRecordedGame();
     RunMirako();
   } catch (const ProgramHalt& h) {
     code = h.code;

@@ -20,12 +20,13 @@ var compiled = (WebAssembly.compileStreaming ? WebAssembly.compileStreaming(code
     return fetch('mirako.wasm?v=' + build, { credentials: 'same-origin' }).then(function (r) { return r.arrayBuffer(); })
       .then(function (b) { return WebAssembly.compile(b); });
   });
+compiled.catch(function (e) { cannotStart(e); });
 var Module = {
   canvas: canvas,
   instantiateWasm: function (imports, receive) {
     compiled.then(function (m) {
       return WebAssembly.instantiate(m, imports).then(function (instance) { receive(instance, m); });
-    });
+    }).catch(cannotStart);
     return {};
   },
   mirakoSay: say,
@@ -68,12 +69,41 @@ keysToggle.addEventListener('click', function () {
   canvas.focus();
 });
 
+// A program that cannot start (a wrong or cut-short mirako.js or mirako.wasm, from a bad network
+// or a bad cache): one line and a button to load again. The worker's caches go, so the next load
+// comes from the network; the game's folder (saves and pictures) is never touched.
+var failed = false;
+function cannotStart(why) {
+  if (failed) return;
+  failed = true;
+  if (typeof console !== 'undefined') console.warn('mirako: the program did not start: ' + (why && why.message || why));
+  say('Spelets program kunde inte laddas (nätet gav ett felaktigt svar); sparade pussel och bilder finns kvar.', true);
+  var again = document.createElement('button');
+  again.id = 'reload';
+  again.type = 'button';
+  again.textContent = 'Ladda igen';
+  again.addEventListener('click', function () { location.reload(); });
+  statusLine.appendChild(document.createTextNode(' '));
+  statusLine.appendChild(again);
+  if (window.caches) {
+    caches.keys().then(function (keys) {
+      return Promise.all(keys.filter(function (k) { return k.indexOf('mirako-') === 0; })
+        .map(function (k) { return caches.delete(k); }));
+    }).catch(function () {});
+  }
+}
+// mirako.js runs before the load event: without its host the program never came.
+window.addEventListener('load', function () { if (!Module.mirakoHost) cannotStart('mirako.js did not run'); });
+
 // Offline and installable: the worker, which fetches every file of the page, is registered
 // only once the title is on the canvas and the browser is idle, so the first visit is not slowed.
+// Each visit asks for the newest worker: an install that failed (a bad network) is tried again.
 function registerWorker() {
   if (!('serviceWorker' in navigator)) return;
   var later = window.requestIdleCallback || function (f) { setTimeout(f, 200); };
-  later(function () { navigator.serviceWorker.register('sw.js').catch(function () {}); }, { timeout: 3000 });
+  later(function () {
+    navigator.serviceWorker.register('sw.js').then(function (r) { return r.update(); }).catch(function () {});
+  }, { timeout: 3000 });
 }
 
 // Pictures by the file button or dropped on the page, one after another.

@@ -6,12 +6,52 @@
 // and it names its program's files by its build, so one page never runs two builds' files.
 'use strict';
 var CACHE = 'mirako-@MIRAKO_BUILD@';
-var FILES = ['@MIRAKO_FILES@'];
+// Each file with the first 128 bits of its bytes' SHA-256, written by the build; the page's folder ('./') is
+// index.html again, fetched once.
+var FILES = [@MIRAKO_FILES@];
 var NETWORK_MS = 4000;  // a network that does not answer by then counts as none
 
+function hex(buffer) {
+  return Array.from(new Uint8Array(buffer), function (b) { return (b < 16 ? '0' : '') + b.toString(16); }).join('');
+}
+
+// A file's response, kept only when it is this build's file: a 200 of this origin, not
+// redirected, whose bytes have the build's hash. A hotel's login page, a redirect to one or a
+// body cut short is refused, and so is the whole install: it is tried again at a later visit.
+// The browser's HTTP cache answers first (the page has just fetched these files); only a copy
+// that fails the check there is fetched again from the network.
+function verified(url, hash) {
+  var attempt = function (mode) {
+    return fetch(new Request(url, { cache: mode, mode: 'same-origin', credentials: 'same-origin', redirect: 'manual' }))
+      .then(function (r) {
+        if (r.status !== 200 || r.type !== 'basic' || r.redirected ||
+            new URL(r.url).origin !== self.location.origin) {
+          throw new Error(url + ': answered ' + r.status + ' ' + r.type);
+        }
+        return r.arrayBuffer().then(function (bytes) {
+          return crypto.subtle.digest('SHA-256', bytes).then(function (h) {
+            if (hex(h).slice(0, 32) !== hash) throw new Error(url + ': not the build\'s bytes');
+            return new Response(bytes, { status: 200, statusText: r.statusText, headers: r.headers });
+          });
+        });
+      });
+  };
+  return attempt('default').catch(function () { return attempt('reload'); });
+}
+
 self.addEventListener('install', function (e) {
-  e.waitUntil(caches.open(CACHE).then(function (c) {
-    return c.addAll(FILES.map(function (f) { return new Request(f, { cache: 'reload' }); }));
+  e.waitUntil(caches.delete(CACHE).then(function () {
+    return Promise.all(FILES.map(function (f) { return verified(f[0], f[1]); })).then(function (answers) {
+      return caches.open(CACHE).then(function (c) {
+        return Promise.all(FILES.map(function (f, i) {
+          return f[0] === 'index.html' ? Promise.all([c.put('./', answers[i].clone()), c.put(f[0], answers[i])])
+                                       : c.put(f[0], answers[i]);
+        }));
+      });
+    }).catch(function (err) {
+      // Nothing of a failed install stays behind.
+      return caches.delete(CACHE).then(function () { throw err; });
+    });
   }).then(function () { return self.skipWaiting(); }));
 });
 
@@ -22,8 +62,9 @@ self.addEventListener('activate', function (e) {
   }).then(function () { return self.clients.claim(); }));
 });
 
+// Looked up without opening the cache, which would make it again after the page dropped it.
 function fromCache(request) {
-  return caches.open(CACHE).then(function (c) { return c.match(request); });
+  return caches.match(request, { cacheName: CACHE });
 }
 
 self.addEventListener('fetch', function (e) {

@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "hosts/web/tab_record.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
 #include "platform/keyboard.hpp"
@@ -139,6 +140,7 @@ void WebHost::YieldIfDue() {
 
 void WebHost::WaitEvents() {
   hold_ = 0;  // the program is idle: it has seen the last button change
+  KeepTabGame(solved_);
   for (;;) {
     if (Drain()) return;
     WebWaitEvent();  // resolves once the page has queued an event
@@ -172,4 +174,10 @@ void WebHost::TextOut(std::string_view utf8) {
   WebText(utf8.data(), static_cast<int>(utf8.size()));
 }
 
-void WebHost::SetSolved(bool solved) { WebSolved(solved ? 1 : 0); }
+void WebHost::SetSolved(bool solved) {
+  WebSolved(solved ? 1 : 0);
+  solved_ = solved;
+  // Before the fanfare, so a reload during it comes back to the solved board; any other change
+  // is kept at the next idle point, after the canvas has been shown.
+  if (solved) KeepTabGame(true);
+}

@@ -35,6 +35,7 @@ class WebHost : public Host {
   double last_present_ms_ = 0;
   int64_t clock_start_ms_ = -1;  // >= 0: a fixed clock that advances only in Sleep
   uint64_t slept_ms_ = 0;
+  bool solved_ = false;
 };
 
 // Work the page hands to the program's own stack (a file to write into the game's folder, which
