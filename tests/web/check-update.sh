@@ -23,6 +23,14 @@ a=$(sed -n "s/.*mirako\.js?v=\([0-9a-f]*\).*/\1/p" "$work/b/$name/index.html" | 
 [ -n "$a" ] || { echo "check-update: no build id in $name/index.html" >&2; exit 1; }
 b=$(printf '%s' "$a-next" | sha256sum | cut -c1-${#a})
 sed -i "s/$a/$b/g" "$work/b/$name/index.html" "$work/b/$name/page.js" "$work/b/$name/sw.js"
+# The worker keeps only bytes that match the hashes it lists: B's own, as B's build writes them.
+python3 - "$work/b/$name" <<'PY'
+import hashlib, pathlib, re, sys
+top = pathlib.Path(sys.argv[1])
+worker = top / 'sw.js'
+rehash = lambda m: "['%s%s', '%s']" % (m[1], m[2], hashlib.sha256((top / m[1]).read_bytes()).hexdigest()[:32])
+worker.write_text(re.sub(r"\['([^'?]+)((?:\?v=\w+)?)', '[0-9a-f]{32}'\]", rehash, worker.read_text()))
+PY
 when=$(python3 -c 'import calendar, sys, zipfile
 print(calendar.timegm(zipfile.ZipFile(sys.argv[1]).getinfo(sys.argv[2]).date_time + (0, 0, 0)) + 86400)' \
   "$zip" "$name/index.html")
