@@ -18,6 +18,7 @@
 #include "frame/frame.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "platform/host.hpp"
+#include "platform/mouse_driver.hpp"
 #include "platform/program.hpp"
 #include "sdl_test_util.hpp"
 #include "support/picture_fixtures.hpp"
@@ -180,6 +181,78 @@ TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
   });
   Run(host, std::move(steps));
   EXPECT_EQ(titles, (std::vector<std::string>{"MIRAKO", "MIRAKO – löst!", "MIRAKO"}));
+}
+
+// A click made while the fanfare plays: the program reads no button then, so it selects nothing,
+// and the next selection (the keyboard's) is a first one, which leaves the solved board as it
+// is: pixel for pixel the board of a pointer that only moved. A button still held when the
+// fanfare ends is seen held: let go, it selects, and the keyboard's selection swaps.
+TEST_F(XWindowGame, AClickDuringTheFanfareIsNeverSeen) {
+  ScopedTempDir dir;
+  WritePcxPicture("BILD", ColourfulPicture());
+  std::string save = "BILD\r\nPCX\r\n5\r\n8\r\n80\r\n70\r\n2\r\n1";
+  for (int s = 3; s <= 40; ++s) save += "\r\n" + std::to_string(s);
+  WriteFileBytes("MIRAKO.SAV", save);
+  // The board after the solving swap and one selection, with the mouse moved onto cell (4, 3)
+  // 300 ms into the fanfare and there given the buttons in order.
+  auto board_after = [&](std::vector<Uint32> buttons) {
+    SdlHost host;
+    host.KeepFrames = true;
+    std::vector<uint32_t> board;
+    auto enter = Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    std::deque<std::function<void()>> steps = {enter, Key(SDLK_F3, SDL_SCANCODE_F3), Type("5"),
+                                               enter, enter, Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT)};
+    static std::vector<SDL_Event> during;  // pushed by the timer's thread
+    steps.push_back([&host, &buttons, enter] {
+      int w, h, wx, wy;
+      SDL_GetWindowSize(host.Window(), &w, &h);
+      PageToWindow(EgaViewRect(w, h), 4 * 80 + 40, 3 * 70 + 35, wx, wy);
+      during.assign(1, SDL_Event{});
+      during[0].type = SDL_MOUSEMOTION;
+      during[0].motion.x = wx;
+      during[0].motion.y = wy;
+      for (Uint32 type : buttons) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        during.push_back(b);
+      }
+      enter();  // the solving swap: the fanfare
+      SDL_AddTimer(
+          300,
+          [](Uint32, void*) -> Uint32 {
+            for (SDL_Event& e : during) SDL_PushEvent(&e);
+            return 0;
+          },
+          nullptr);
+    });
+    if (buttons.size() == 1) {  // let go after the fanfare: the press was seen, the click selects
+      steps.push_back([] {
+        SDL_Event b{};
+        b.type = SDL_MOUSEBUTTONUP;
+        b.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&b);
+      });
+    }
+    // A selection: the first of a swap, unless the click was taken as one.
+    steps.push_back(Key(SDLK_DOWN, SDL_SCANCODE_DOWN));
+    steps.push_back(enter);
+    steps.push_back([&host, &board] {
+      HostPresentNow();
+      board = host.LastFrame();
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    });
+    Run(host, std::move(steps));
+    EXPECT_EQ(board.size(), 640u * 350u);
+    return board;
+  };
+  const std::vector<uint32_t> moved = board_after({});
+  const std::vector<uint32_t> clicked = board_after({SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP});
+  EXPECT_TRUE(moved == clicked) << "the click during the fanfare changed the board";
+  const std::vector<uint32_t> held = board_after({SDL_MOUSEBUTTONDOWN});
+  EXPECT_FALSE(moved == held) << "a button held past the fanfare was not seen";
 }
 
 // The program in a folder without pictures, driven through the X server: ENTER ends the title, F2

@@ -24,9 +24,6 @@
 namespace {
 // The window starts at 640 x 480 (the page at 4:3) times the largest of these that fits the screen.
 constexpr int WindowScalesTimes2[] = {4, 3, 2};
-// After a button changes, this many polls pass before the next change is delivered: a press and
-// release that arrive together must both be seen by a program that only reads the state.
-constexpr int ButtonHoldPolls = 40;
 constexpr uint32_t FrameMs = 16;  // a busy program's screen is shown at least this often
 constexpr int AudioRate = 48000;
 constexpr uint16_t SpeakerBuffer = 512;               // samples per callback
@@ -510,7 +507,7 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
       if (!bit) return false;
       buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
       MouseDriverButtons(buttons_);
-      hold_ = ButtonHoldPolls;
+      HostButtonsChanged();
       return true;
     }
     default:
@@ -520,7 +517,7 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
 
 void SdlHost::Drain(bool& delivered) {
   SDL_Event e;
-  while (hold_ == 0 && SDL_PollEvent(&e)) delivered |= HandleEvent(e);
+  while (!HostHoldsInput() && SDL_PollEvent(&e)) delivered |= HandleEvent(e);
 }
 
 void SdlHost::WarpIfSet() {
@@ -539,7 +536,6 @@ void SdlHost::WarpIfSet() {
 }
 
 void SdlHost::WaitEvents() {
-  hold_ = 0;  // the program is idle: it has seen the last button change
   if (OnIdle) OnIdle();
   WarpIfSet();
   CloseAudioIfSilent();
@@ -568,9 +564,7 @@ void SdlHost::WaitEvents() {
 }
 
 void SdlHost::PumpEvents() {
-  if (hold_ > 0) {
-    --hold_;
-  } else if (SDL_WasInit(SDL_INIT_EVENTS)) {
+  if (!HostHoldsInput() && SDL_WasInit(SDL_INIT_EVENTS)) {
     WarpIfSet();
     bool delivered = false;
     Drain(delivered);
