@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "hosts/sdl/display_errors.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
 #include "platform/keyboard.hpp"
@@ -225,6 +226,7 @@ bool SdlHost::OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated_ ? "1" : "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  WatchDisplayErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   int width = 640, height = 480;
   SDL_Rect usable;
@@ -292,6 +294,9 @@ bool SdlHost::OpenDisplay() {
 }
 
 void SdlHost::CloseDisplay() {
+  // The program ends, or leaves graphics for its text screen: nothing the display still has to
+  // say about the window may end it first.
+  if (window_) DisplayClosing();
   if (scaled_) SDL_DestroyTexture(scaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
