@@ -207,9 +207,9 @@ FreeNameWrite WriteUnderFreeName(const std::string& name, std::string_view conte
   for (int n = 1; n <= 99; ++n) {
     std::string candidate = NumberedDosName(name, n);
     if (IsDeviceName(candidate) || taken(candidate)) continue;
-    result.Status = WriteNewFile(candidate, contents);
+    result.Result = WriteNewFile(candidate, contents);
     result.Name = candidate;
-    if (result.Status != NewFile::Exists) return result;
+    if (result.Result != NewFile::Exists) return result;
   }
   return {NewFile::Exists, {}};
 }

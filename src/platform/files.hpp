@@ -47,7 +47,7 @@ NewFile WriteNewFile(const std::string& hostName, std::string_view contents);
 // over; one found taken at the claim (another program was quicker) too. Written with the name;
 // Failed with the name whose write failed; Exists when no name was free.
 struct FreeNameWrite {
-  NewFile Status = NewFile::Exists;
+  NewFile Result = NewFile::Exists;
   std::string Name;
 };
 FreeNameWrite WriteUnderFreeName(const std::string& name, std::string_view contents,

@@ -5,6 +5,8 @@
 // folder without pictures. POSIX only: the tests start the programs and the server themselves.
 #if defined(MIRAKO_HAVE_SDL_HOST) && !defined(_WIN32)
 #include <gtest/gtest.h>
+#include <SDL_syswm.h>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -181,6 +183,30 @@ TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
   });
   Run(host, std::move(steps));
   EXPECT_EQ(titles, (std::vector<std::string>{"MIRAKO", "MIRAKO – löst!", "MIRAKO"}));
+}
+
+// The window destroyed behind the program's back (another client may do that): the X server
+// answers the program's own destroy at its end with BadWindow, which must not end it with
+// status 1 before its closing line.
+TEST_F(XWindowGame, AnXErrorAtTheEndDoesNotEndTheProgram) {
+  EXPECT_EXIT(
+      {
+        SdlHost host;
+        if (!host.OpenDisplay()) std::_Exit(2);
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (!SDL_GetWindowWMInfo(host.Window(), &wm) || wm.subsystem != SDL_SYSWM_X11) std::_Exit(3);
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        auto destroy = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(x11, "XDestroyWindow"));
+        auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+        if (!destroy || !sync) std::_Exit(4);
+        destroy(wm.info.x11.display, wm.info.x11.window);
+        sync(wm.info.x11.display, 0);
+        host.CloseDisplay();
+        std::fputs("closing line\n", stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "closing line");
 }
 
 // A click made while the fanfare plays: the program reads no button then, so it selects nothing,

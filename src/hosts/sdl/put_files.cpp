@@ -143,12 +143,12 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
     FreeNameWrite put;
     if (made) {
       put = WriteUnderFreeName(name, bytes, [&](const std::string& n) { return folder.Taken(n); });
-      if (put.Status == NewFile::Exists)
+      if (put.Result == NewFile::Exists)
         why = "no free name (it and its numbered names up to 99 are taken)";
-      else if (put.Status == NewFile::Failed)
+      else if (put.Result == NewFile::Failed)
         why = "cannot write " + put.Name + " into the picture folder";
     }
-    if (put.Status != NewFile::Written) {
+    if (put.Result != NewFile::Written) {
       lines.push_back({false, file + ": " + why});
       continue;
     }

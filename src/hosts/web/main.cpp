@@ -29,8 +29,8 @@ std::string Store(const std::string& original, ConvertFormat format,
   std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   FreeNameWrite put = WriteUnderFreeName(DefaultOutputName(original, format), contents,
                                          [](const std::string& n) { return !ResolveDosName(n).empty(); });
-  if (put.Status == NewFile::Exists) return "!inget ledigt namn för " + original;
-  if (put.Status == NewFile::Failed) return "!" + put.Name + ": filen kunde inte skrivas";
+  if (put.Result == NewFile::Exists) return "!inget ledigt namn för " + original;
+  if (put.Result == NewFile::Failed) return "!" + put.Name + ": filen kunde inte skrivas";
   return put.Name;
 }
 }  // namespace
