@@ -146,14 +146,19 @@ class XWindowGame : public ::testing::Test {
   std::string old_display_;
 };
 
-// A saved puzzle one swap from solved: loading it and making the swap puts the note in the
-// window's title; the next swap takes it away again.
-TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
-  ScopedTempDir dir;
+// A picture and a saved 40-piece puzzle of it with cells (0, 0) and (1, 0) swapped.
+void WriteOneSwapFromSolved() {
   WritePcxPicture("BILD", ColourfulPicture());
   std::string save = "BILD\r\nPCX\r\n5\r\n8\r\n80\r\n70\r\n2\r\n1";
   for (int s = 3; s <= 40; ++s) save += "\r\n" + std::to_string(s);
   WriteFileBytes("MIRAKO.SAV", save);
+}
+
+// A saved puzzle one swap from solved: loading it and making the swap puts the note in the
+// window's title; the next swap takes it away again.
+TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
+  ScopedTempDir dir;
+  WriteOneSwapFromSolved();
 
   SdlHost host;
   std::vector<std::string> titles;
@@ -215,10 +220,7 @@ TEST_F(XWindowGame, AnXErrorAtTheEndDoesNotEndTheProgram) {
 // fanfare ends is seen held: let go, it selects, and the keyboard's selection swaps.
 TEST_F(XWindowGame, AClickDuringTheFanfareIsNeverSeen) {
   ScopedTempDir dir;
-  WritePcxPicture("BILD", ColourfulPicture());
-  std::string save = "BILD\r\nPCX\r\n5\r\n8\r\n80\r\n70\r\n2\r\n1";
-  for (int s = 3; s <= 40; ++s) save += "\r\n" + std::to_string(s);
-  WriteFileBytes("MIRAKO.SAV", save);
+  WriteOneSwapFromSolved();
   // The board after the solving swap and one selection, with the mouse moved onto cell (4, 3)
   // 300 ms into the fanfare and there given the buttons in order.
   auto board_after = [&](std::vector<Uint32> buttons) {

@@ -472,6 +472,38 @@ async function tests(browserName) {
     await context.close();
   });
 
+  await check('a click and a tap made during the fanfare are never seen: the next selection swaps nothing', async () => {
+    const { context, page } = await journey(browser, origin, 'fanfare');
+    const view = page.viewport();
+    await page.setViewport({ ...view, hasTouch: true });
+    for (const input of ['mouse', 'touch']) {
+      // A swap away from the solved board and the swap back: the fanfare again, and 300 ms into
+      // it a click or a tap on another cell.
+      await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\nkey ENTER\nkey LEFT\n'));
+      const idle = await idleCount(page);
+      await page.keyboard.press('Enter');
+      await sleep(300);
+      const [x, y] = await pageXY(page, 360, 245);
+      if (input === 'mouse') {
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.up();
+      } else {
+        await page.touchscreen.tap(x, y);
+      }
+      await settle(page, idle);
+      await replay(page, parseScript('key DOWN\n'));
+      const before = await canvasRgb(page);
+      await replay(page, parseScript('key ENTER\n'));
+      const d = differing(await canvasRgb(page), before);
+      assert(d.n === 0, 'after a ' + input + ' click during the fanfare a selection swapped: ' + d.n +
+             ' pixels changed, the first at ' + d.first);
+      // The same cell again: a swap with itself, which drops the selection (and plays the fanfare).
+      await replay(page, parseScript('key ENTER\n'));
+    }
+    await context.close();
+  });
+
   await check('MIRAKO.SAV written on the page survives a reload and loads the same board', async () => {
     const dir = freshFolder('native-save');
     runNative(dir, path.join(JOURNEYS, 'save.1.txt'));
