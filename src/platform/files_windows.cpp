@@ -171,7 +171,7 @@ OsClaim OsClaimName(const std::string& from, const std::string& to) {
   if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_WRITE_THROUGH)) return OsClaim::Claimed;
   DWORD code = GetLastError();
   return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? OsClaim::Exists
-                                                                    : OsClaim::Failed;
+                                                                   : OsClaim::Failed;
 }
 
 uint32_t OsProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }

@@ -15,8 +15,8 @@ uint64_t g_delivered = 0;
 uint64_t g_last_draw = ~0ull, g_last_consumed = ~0ull, g_last_delivered = ~0ull;
 uint64_t g_presented = ~0ull;
 int g_streak = 0;
-int g_hold = 0;               // polls left before the host delivers more input
-bool g_after_wait = false;    // taking in what came during a Delay: no hold
+int g_hold = 0;             // polls left before the host delivers more input
+bool g_after_wait = false;  // taking in what came during a Delay: no hold
 bool g_solved = false;
 // The visible page as last converted; only the lines that changed since are converted again.
 EgaFrame g_frame;

@@ -4,7 +4,6 @@
 // its line, and then in the picture menu under those names. Photos are made by ImageMagick.
 #ifdef MIRAKO_HAVE_SDL_HOST
 #include <gtest/gtest.h>
-
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -91,9 +90,10 @@ TEST_F(PutFiles, APictureBeyondTheMenusNamesSaysSo) {
   EXPECT_EQ(lines[0].Text, "in/Z.PCX: put into the picture folder as Z.PCX; the picture menu lists "
                            "only the first 23 pictures by name, and not this one");
   // 0.PCX sorts first and pushes the last listed picture out of the menu: its line says which.
-  EXPECT_EQ(lines[1].Text, "in/0.PCX: put into the picture folder as 0.PCX; A32.PCX no longer "
-                           "shows in the picture menu, which lists only the first 23 pictures by "
-                           "name");
+  EXPECT_EQ(lines[1].Text,
+            "in/0.PCX: put into the picture folder as 0.PCX; A32.PCX no longer "
+            "shows in the picture menu, which lists only the first 23 pictures by "
+            "name");
 }
 
 // Names Windows keeps for devices are never made: the file takes the next free name, and its

@@ -4,9 +4,8 @@
 // solved note as another X client reads it, the refusal without a screen, and the line for a
 // folder without pictures. POSIX only: the tests start the programs and the server themselves.
 #if defined(MIRAKO_HAVE_SDL_HOST) && !defined(_WIN32)
-#include <gtest/gtest.h>
-#include <SDL_syswm.h>
 #include <dlfcn.h>
+#include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,6 +25,9 @@
 #include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
 #include "support/xvfb.hpp"
+
+// Last: its X headers define None, Status and more as macros.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -200,9 +202,11 @@ TEST_F(XWindowGame, AnXErrorAtTheEndDoesNotEndTheProgram) {
         if (!host.OpenDisplay()) std::_Exit(2);
         SDL_SysWMinfo wm;
         SDL_VERSION(&wm.version);
-        if (!SDL_GetWindowWMInfo(host.Window(), &wm) || wm.subsystem != SDL_SYSWM_X11) std::_Exit(3);
+        if (!SDL_GetWindowWMInfo(host.Window(), &wm) || wm.subsystem != SDL_SYSWM_X11)
+          std::_Exit(3);
         void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
-        auto destroy = reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(x11, "XDestroyWindow"));
+        auto destroy =
+            reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(x11, "XDestroyWindow"));
         auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
         if (!destroy || !sync) std::_Exit(4);
         destroy(wm.info.x11.display, wm.info.x11.window);
@@ -228,8 +232,9 @@ TEST_F(XWindowGame, AClickDuringTheFanfareIsNeverSeen) {
     host.KeepFrames = true;
     std::vector<uint32_t> board;
     auto enter = Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
-    std::deque<std::function<void()>> steps = {enter, Key(SDLK_F3, SDL_SCANCODE_F3), Type("5"),
-                                               enter, enter, Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT)};
+    std::deque<std::function<void()>> steps = {enter,     Key(SDLK_F3, SDL_SCANCODE_F3),
+                                               Type("5"), enter,
+                                               enter,     Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT)};
     static std::vector<SDL_Event> during;  // pushed by the timer's thread
     steps.push_back([&host, &buttons, enter] {
       int w, h, wx, wy;

@@ -19,7 +19,7 @@ TEST(ShownName, EscapesControlsAndBytesThatAreNotUtf8) {
       {"cut \xc3", "cut \\xC3"},
       {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
       {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
-      {"c1 \xc2\x9b" "31m", "c1 \\u009B31m"},
+      {"c1 \xc2\x9b[m", "c1 \\u009B[m"},
       {"emoji \xf0\x9f\x99\x82", "emoji \xf0\x9f\x99\x82"},
       {std::string("nul\0x", 5), "nul\\x00x"},
   };

@@ -159,7 +159,8 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
     lines.push_back({true, file + ": put into the picture folder as " + put.Name});
     for (const std::string& was : before) {
       if (std::find(after.begin(), after.end(), was) == after.end()) {
-        lines.back().Text += "; " + was + " no longer shows in the picture menu, which lists only " +
+        lines.back().Text += "; " + was +
+                             " no longer shows in the picture menu, which lists only " +
                              "the first " + std::to_string(MaxPictures) + " pictures by name";
       }
     }

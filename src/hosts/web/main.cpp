@@ -27,8 +27,9 @@ std::vector<uint8_t> g_strip;  // RGBA bytes of one strip, written by the page
 std::string Store(const std::string& original, ConvertFormat format,
                   const std::vector<uint8_t>& bytes) {
   std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  FreeNameWrite put = WriteUnderFreeName(DefaultOutputName(original, format), contents,
-                                         [](const std::string& n) { return !ResolveDosName(n).empty(); });
+  FreeNameWrite put =
+      WriteUnderFreeName(DefaultOutputName(original, format), contents,
+                         [](const std::string& n) { return !ResolveDosName(n).empty(); });
   if (put.Result == NewFile::Exists) return "!inget ledigt namn för " + original;
   if (put.Result == NewFile::Failed) return "!" + put.Name + ": filen kunde inte skrivas";
   return put.Name;
