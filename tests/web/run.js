@@ -266,10 +266,10 @@ function assertSame(diffs) {
   assert(bad.length === 0, bad.map((d) => d.snap + ': ' + d.n + ' pixels differ, first at ' + d.first).join('; '));
 }
 
-async function journey(browser, origin, name, between) {
+async function journey(browser, origin, name, between, options) {
   const dir = freshFolder('native-' + name);
   runNative(dir, path.join(JOURNEYS, name + '.txt'));
-  const { context, page, errors } = await openPage(browser, origin);
+  const { context, page, errors } = await openPage(browser, origin, null, options);
   const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, name + '.txt'), 'utf8'));
   const diffs = await replay(page, steps, dir, between ? (i) => between(page, i, steps) : null);
   assertSame(diffs);
@@ -473,13 +473,23 @@ async function tests(browserName) {
   });
 
   await check('a click and a tap made during the fanfare are never seen: the next selection swaps nothing', async () => {
-    const { context, page } = await journey(browser, origin, 'fanfare');
-    const view = page.viewport();
-    await page.setViewport({ ...view, hasTouch: true });
+    // Touch from the start: a change of it would load the page again.
+    const { context, page } = await journey(browser, origin, 'fanfare', null,
+                                            { viewport: { width: 1280, height: 1060, hasTouch: true } });
+    const solved = async () => (await page.evaluate(() => document.title)) === 'MIRAKO – löst!';
     for (const input of ['mouse', 'touch']) {
-      // A swap away from the solved board and the swap back: the fanfare again, and 300 ms into
-      // it a click or a tap on another cell.
-      await replay(page, parseScript('key ENTER\nkey RIGHT\nkey ENTER\nkey ENTER\nkey LEFT\n'));
+      // A swap away from the solved board (to the right, or at the right edge to the left) and
+      // the swap back: the fanfare again, and 300 ms into it a click or a tap on another cell.
+      let back = null;
+      for (const [away, home] of [['RIGHT', 'LEFT'], ['LEFT', 'RIGHT']]) {
+        await replay(page, parseScript('key ENTER\nkey ' + away + '\nkey ENTER\n'));
+        if (!await solved()) {
+          back = home;
+          break;
+        }
+      }
+      assert(back, 'no swap took the board away from solved');
+      await replay(page, parseScript('key ENTER\nkey ' + back + '\n'));
       const idle = await idleCount(page);
       await page.keyboard.press('Enter');
       await sleep(300);
@@ -492,6 +502,7 @@ async function tests(browserName) {
         await page.touchscreen.tap(x, y);
       }
       await settle(page, idle);
+      assert(await solved(), 'the swap back did not solve the board');
       await replay(page, parseScript('key DOWN\n'));
       const before = await canvasRgb(page);
       await replay(page, parseScript('key ENTER\n'));
