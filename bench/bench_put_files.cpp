@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // Files given to the game at once: 20 against 2,000 PCX files, per file. The folder is read once,
-// so the time per file must not grow with their number.
+// so the time per file must not grow with their number. With TMPDIR on a tmpfs the figures are the
+// program's own; on a disk each file's flush and the file system's own cost of a growing folder
+// come on top.
 #ifdef MIRAKO_HAVE_WINDOW_BENCH
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
