@@ -68,6 +68,10 @@ echo "== the zip in a folder it may not write to plays in the per-user folder"
 wineserver -w
 tests/windows/check-readonly-zip.sh "$out"
 
+echo "== the first start on a disk that fills leaves whole pictures only, and a start with room completes them"
+wineserver -w
+tests/windows/check-full-disk.sh "$out"
+
 wineserver -w
 made=$(scripts/dist-windows.sh "$out/dist")
 echo "== the zip: every DLL its programs import is shipped beside them or part of Windows"

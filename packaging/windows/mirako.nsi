@@ -24,6 +24,7 @@ VIProductVersion "${VERSION}.0.0"
 !define MUI_UNICON "${STAGE}\mirako.ico"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\mirako.exe"
 !insertmacro MUI_PAGE_LICENSE "${STAGE}\LICENSE.txt"
+!define MUI_PAGE_CUSTOMFUNCTION_LEAVE OneCopyPage
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
@@ -61,7 +62,78 @@ LangString EarlierNotRemoved ${LANG_SWEDISH} "Den tidigare MIRAKO i $INSTDIR gic
 
 !include "${STAGE}\files.nsh"
 
+; One installed copy and one entry: an install into another folder than the one the entry names
+; is refused while that copy is there (uninstall it first, or install over it).
+Function OtherCopy ; $0: the folder of an installed copy other than $INSTDIR, or ""
+  ReadRegStr $0 HKCU "${KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  IfFileExists "$0\uninstall.exe" 0 none
+  StrCmp $0 $INSTDIR none done ; StrCmp folds case, as Windows' folder names do
+  none:
+    StrCpy $0 ""
+  done:
+FunctionEnd
+
+LangString OneCopyText ${LANG_ENGLISH} "MIRAKO is already installed in $0.$\r$\nUninstall it first, or install it there again."
+LangString OneCopyText ${LANG_SWEDISH} "MIRAKO är redan installerat i $0.$\r$\nAvinstallera det först, eller installera det där igen."
+
+Function OneCopyPage
+  Call OtherCopy
+  StrCmp $0 "" done
+  MessageBox MB_OK|MB_ICONEXCLAMATION "$(OneCopyText)"
+  Abort
+  done:
+FunctionEnd
+
+Function OneCopy
+  Call OtherCopy
+  StrCmp $0 "" done
+  IfSilent +2
+  MessageBox MB_OK|MB_ICONEXCLAMATION "$(OneCopyText)"
+  SetErrorLevel 3
+  Quit
+  done:
+FunctionEnd
+
+; Uninstalling while the game runs would leave its program and library behind with nothing to
+; remove them: the uninstaller asks the player to end the game first, and when silent waits up to
+; 10 seconds for it, then fails (status 4), leaving everything in place, its entry too.
+Function un.GameRunning ; $0: 1 while this folder's mirako.exe runs
+  StrCpy $0 0
+  IfFileExists "$INSTDIR\mirako.exe" 0 done
+  ClearErrors
+  FileOpen $1 "$INSTDIR\mirako.exe" a ; a program that runs cannot be opened for writing
+  IfErrors running
+  FileClose $1
+  Goto done
+  running:
+    StrCpy $0 1
+  done:
+FunctionEnd
+
+LangString GameRunningText ${LANG_ENGLISH} "MIRAKO is running. End the game, then choose Retry."
+LangString GameRunningText ${LANG_SWEDISH} "MIRAKO körs. Avsluta spelet och välj sedan Försök igen."
+Function un.GameEnded
+  StrCpy $2 0
+  again:
+    Call un.GameRunning
+    StrCmp $0 0 done
+    IfSilent silent
+    MessageBox MB_RETRYCANCEL|MB_ICONEXCLAMATION "$(GameRunningText)" IDRETRY again
+    Goto fail
+  silent:
+    IntOp $2 $2 + 1
+    IntCmp $2 20 fail
+    Sleep 500
+    Goto again
+  fail:
+    SetErrorLevel 4
+    Quit
+  done:
+FunctionEnd
+
 Section "MIRAKO"
+  Call OneCopy
   !insertmacro RemoveEarlierVersion
   !insertmacro InstallFiles
   ; Tells mirako.exe that it is installed: it plays in the per-user folder, never here.
@@ -83,6 +155,7 @@ Section "MIRAKO"
 SectionEnd
 
 Section "Uninstall"
+  Call un.GameEnded
   !insertmacro UninstallFiles
   Delete "$INSTDIR\installed.txt"
   Delete "$INSTDIR\uninstall.exe"

@@ -97,6 +97,13 @@ std::string ConvertPhotoFile(const std::string& input, const std::string& output
   return ConvertInto(input, output, options, force, true);
 }
 
+std::string ConvertPhotoToBytes(const std::string& photo, std::string& name,
+                                std::vector<uint8_t>& bytes) {
+  const ConvertOptions options;
+  name = DefaultOutputName(photo, options.Format);
+  return MakePicture(photo, name, options, bytes);
+}
+
 PhotoImport ImportPhoto(const std::string& photo, const std::string& folder, bool freeName) {
   const ConvertOptions options;
   std::string name = DefaultOutputName(photo, options.Format);

@@ -31,6 +31,12 @@ struct PhotoImport {
 // replaced.
 PhotoImport ImportPhoto(const std::string& photo, const std::string& folder, bool freeName);
 
+// The photo converted with the tool's defaults into a picture file's bytes, and the name the tool
+// gives it (DefaultOutputName), for a caller that puts it into a folder itself. Empty on success,
+// otherwise the one-line reason, "PHOTO: why".
+std::string ConvertPhotoToBytes(const std::string& photo, std::string& name,
+                                std::vector<uint8_t>& bytes);
+
 // Writes data to path through a temporary file in the same folder, so path is either the whole
 // new file or untouched. Without force an existing path is left alone; with it only a regular
 // file is replaced. Empty on success, otherwise the reason.

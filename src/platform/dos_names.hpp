@@ -31,3 +31,8 @@ std::string DosUpper(std::string_view cp437);
 // The n-th name to try for a new file of this 8.3 name when it is taken: the name itself for 1,
 // then the number at the end of its eight letters (HOLIDAY2.PCX ... HOLIDA99.PCX).
 std::string NumberedDosName(const std::string& name, int n);
+
+// Whether Windows takes the name (UTF-8) for a device whatever its extension: CON, PRN, AUX, NUL,
+// CONIN$, CONOUT$, CLOCK$, COM1-9 and LPT1-9 (the superscript digits too), in any case, blanks
+// before the dot ignored. Such a name never reaches a file there, so none is ever made.
+bool IsDeviceName(std::string_view name);

@@ -56,6 +56,30 @@ OsHandle CreateTemporary(const std::string& target, std::string& temp) {
   }
   return OsNoHandle;
 }
+
+// Every byte of contents into the file, flushed to disk and closed: false when any of it failed.
+// A write that takes fewer bytes is followed by one for the rest; one that takes none is an error.
+bool WriteAll(OsHandle h, std::string_view contents) {
+  size_t done = 0;
+  bool ok = true;
+  while (ok && done < contents.size()) {
+    size_t chunk = contents.size() - done;
+    if (FileFault.FailWriteAfterBytes >= 0) {
+      size_t allowed = static_cast<size_t>(FileFault.FailWriteAfterBytes);
+      if (done >= allowed) {
+        ok = false;
+        break;
+      }
+      if (chunk > allowed - done) chunk = allowed - done;
+    }
+    int64_t n = OsWrite(h, contents.data() + done, chunk);
+    if (n <= 0 || static_cast<uint64_t>(n) > chunk) ok = false;
+    if (ok) done += static_cast<size_t>(n);
+  }
+  ok = ok && OsFlush(h);
+  ok = OsClose(h) && ok;
+  return ok;
+}
 }  // namespace
 
 void FilesReset() {
@@ -145,27 +169,7 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
   std::string temp;
   OsHandle h = CreateTemporary(target, temp);
   if (h == OsNoHandle) return false;
-  size_t done = 0;
-  bool ok = true;
-  while (done < contents.size()) {
-    size_t chunk = contents.size() - done;
-    if (FileFault.FailWriteAfterBytes >= 0) {
-      size_t allowed = static_cast<size_t>(FileFault.FailWriteAfterBytes);
-      if (done >= allowed) {
-        ok = false;
-        break;
-      }
-      if (chunk > allowed - done) chunk = allowed - done;
-    }
-    int64_t n = OsWrite(h, contents.data() + done, chunk);
-    if (n < 0) {
-      ok = false;
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (ok && !OsFlush(h)) ok = false;
-  if (!OsClose(h)) ok = false;
+  bool ok = WriteAll(h, contents) && OsStat(temp, false).Size == contents.size();
   if (ok && FileFault.FailRename) ok = false;
   if (ok && !OsReplace(temp, target)) ok = false;
   if (!ok) {
@@ -175,6 +179,39 @@ bool WriteFileAtomic(std::string_view dosName, std::string_view contents) {
   // The rename itself is made durable.
   OsSyncDirectory();
   return true;
+}
+
+NewFile WriteNewFile(const std::string& hostName, std::string_view contents) {
+  if (!IsPlainFileName(hostName) || FileFault.FailCreate) return NewFile::Failed;
+  // Named for this process: another program writing the same picture has a temporary of its own.
+  const std::string temp = "." + hostName + "." + std::to_string(OsProcessId()) + ".part";
+  OsInfo stale = OsStat(temp, false);
+  if (stale.Kind != OsKind::Missing && stale.Kind != OsKind::Directory) OsRemove(temp, false);
+  OsHandle h = OsCreateNew(temp);
+  if (h == OsNoHandle) return NewFile::Failed;
+  // What the file system says the file holds, not only what the calls said they wrote.
+  bool ok = WriteAll(h, contents) && OsStat(temp, false).Size == contents.size();
+  OsClaim claim = OsClaim::Failed;
+  if (ok && !FileFault.FailRename) claim = OsClaimName(temp, hostName);
+  if (claim != OsClaim::Claimed) {
+    OsRemove(temp, false);
+    return claim == OsClaim::Exists ? NewFile::Exists : NewFile::Failed;
+  }
+  OsSyncDirectory();
+  return NewFile::Written;
+}
+
+FreeNameWrite WriteUnderFreeName(const std::string& name, std::string_view contents,
+                                 const std::function<bool(const std::string&)>& taken) {
+  FreeNameWrite result;
+  for (int n = 1; n <= 99; ++n) {
+    std::string candidate = NumberedDosName(name, n);
+    if (IsDeviceName(candidate) || taken(candidate)) continue;
+    result.Result = WriteNewFile(candidate, contents);
+    result.Name = candidate;
+    if (result.Result != NewFile::Exists) return result;
+  }
+  return {NewFile::Exists, {}};
 }
 
 // Directory search, path expansion and splitting: see files_dir.cpp.

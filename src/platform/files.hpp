@@ -5,6 +5,7 @@
 // a drive or "." / ".." is never opened.
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -35,6 +36,22 @@ FileStatus ReadWholeFile(std::string_view dosName, std::string& contents, size_t
 // Writes a new file beside the target, flushes it to disk and renames it over the target only
 // once complete: a failed or interrupted write leaves the old file as it was.
 bool WriteFileAtomic(std::string_view dosName, std::string_view contents);
+// Puts a file of a new name into the current directory, whole or not at all: every byte into a
+// temporary file of this process, each write's count checked, flushed to disk, and only then
+// given the name, exclusively, so it never replaces an entry and of two programs writing one name
+// at once only one gets it (Exists for the other). Nothing is left behind unless Written.
+enum class NewFile : uint8_t { Written, Exists, Failed };
+NewFile WriteNewFile(const std::string& hostName, std::string_view contents);
+// WriteNewFile under the first free one of the 8.3 name and its numbered names (NumberedDosName,
+// up to 99). A name the caller knows is taken, or that Windows keeps for a device, is passed
+// over; one found taken at the claim (another program was quicker) too. Written with the name;
+// Failed with the name whose write failed; Exists when no name was free.
+struct FreeNameWrite {
+  NewFile Result = NewFile::Exists;
+  std::string Name;
+};
+FreeNameWrite WriteUnderFreeName(const std::string& name, std::string_view contents,
+                                 const std::function<bool(const std::string&)>& taken);
 
 // Directory search (int 21h 4Eh/4Fh) over the current directory.
 constexpr uint8_t faReadOnly = 0x01, faHidden = 0x02, faSysFile = 0x04, faVolumeID = 0x08,

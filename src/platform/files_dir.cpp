@@ -524,3 +524,16 @@ std::string NumberedDosName(const std::string& name, int n) {
   std::string digits = std::to_string(n);
   return stem.substr(0, 8 - std::min<size_t>(8, digits.size())) + digits + ext;
 }
+
+bool IsDeviceName(std::string_view name) {
+  std::string base(name.substr(0, name.find('.')));
+  while (!base.empty() && base.back() == ' ') base.pop_back();
+  for (char& c : base) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  for (std::string_view d : {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"})
+    if (base == d) return true;
+  if (!base.starts_with("COM") && !base.starts_with("LPT")) return false;
+  std::string_view port = std::string_view(base).substr(3);
+  // Digits 1-9 and the superscripts the system also takes for port numbers.
+  return (port.size() == 1 && port[0] >= '1' && port[0] <= '9') || port == "\u00B9" ||
+         port == "\u00B2" || port == "\u00B3";
+}

@@ -100,6 +100,21 @@ bool OsReplace(const std::string& from, const std::string& to) {
   return ::rename(from.c_str(), to.c_str()) == 0;
 }
 
+OsClaim OsClaimName(const std::string& from, const std::string& to) {
+  // A hard link is made only where the name is free; the temporary name then goes.
+  if (::link(from.c_str(), to.c_str()) == 0) {
+    ::unlink(from.c_str());
+    return OsClaim::Claimed;
+  }
+  if (errno == EEXIST) return OsClaim::Exists;
+  // A file system without hard links (FAT, the page's memory): one more look, then the rename.
+  struct stat st;
+  if (::lstat(to.c_str(), &st) == 0) return OsClaim::Exists;
+  return ::rename(from.c_str(), to.c_str()) == 0 ? OsClaim::Claimed : OsClaim::Failed;
+}
+
+uint32_t OsProcessId() { return static_cast<uint32_t>(::getpid()); }
+
 bool OsRemove(const std::string& name, bool directory) {
   return (directory ? ::rmdir(name.c_str()) : ::unlink(name.c_str())) == 0;
 }

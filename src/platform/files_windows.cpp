@@ -8,9 +8,9 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <cwctype>
 #include <string_view>
 
+#include "platform/dos_names.hpp"
 #include "platform/os.hpp"
 #include "platform/wide.hpp"
 
@@ -28,27 +28,15 @@ std::string Utf8(const wchar_t* w) {
 }
 
 // Whether the system would take the name for something other than the entry of that name: a
-// device (CON, PRN, AUX, NUL, COM1-9, LPT1-9, with any extension), a name whose trailing dots or
-// blanks it would strip, or characters it does not allow in a name. Such names are never opened.
+// device (IsDeviceName), a name whose trailing dots or blanks it would strip, or characters it
+// does not allow in a name. Such names are never opened.
 bool Unreachable(const std::wstring& name) {
   if (name.empty()) return true;
   if (name.back() == L'.' || name.back() == L' ') return true;
   for (wchar_t c : name) {
     if (c < 32 || std::wstring_view(L"<>:\"/\\|?*").find(c) != std::wstring_view::npos) return true;
   }
-  std::wstring base = name.substr(0, name.find(L'.'));
-  while (!base.empty() && base.back() == L' ') base.pop_back();
-  for (wchar_t& c : base) c = static_cast<wchar_t>(std::towupper(c));
-  static constexpr std::wstring_view devices[] = {L"CON",    L"PRN",     L"AUX",   L"NUL",
-                                                  L"CONIN$", L"CONOUT$", L"CLOCK$"};
-  for (std::wstring_view d : devices)
-    if (base == d) return true;
-  if (base.size() == 4 && (base.starts_with(L"COM") || base.starts_with(L"LPT"))) {
-    wchar_t d = base[3];
-    // Digits 1-9 and the superscripts the system also takes for port numbers.
-    if ((d >= L'1' && d <= L'9') || d == L'\u00B9' || d == L'\u00B2' || d == L'\u00B3') return true;
-  }
-  return false;
+  return IsDeviceName(Utf8(name.c_str()));
 }
 
 HANDLE H(OsHandle handle) { return reinterpret_cast<HANDLE>(handle); }
@@ -175,6 +163,18 @@ bool OsReplace(const std::string& from, const std::string& to) {
   return MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) !=
          0;
 }
+
+OsClaim OsClaimName(const std::string& from, const std::string& to) {
+  std::wstring wf = WideFromUtf8(from), wt = WideFromUtf8(to);
+  if (Unreachable(wf) || Unreachable(wt)) return OsClaim::Failed;
+  // Without MOVEFILE_REPLACE_EXISTING the move fails on any entry of that name.
+  if (MoveFileExW(wf.c_str(), wt.c_str(), MOVEFILE_WRITE_THROUGH)) return OsClaim::Claimed;
+  DWORD code = GetLastError();
+  return code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS ? OsClaim::Exists
+                                                                   : OsClaim::Failed;
+}
+
+uint32_t OsProcessId() { return static_cast<uint32_t>(GetCurrentProcessId()); }
 
 bool OsRemove(const std::string& name, bool directory) {
   std::wstring w = WideFromUtf8(name);

@@ -15,6 +15,8 @@ uint64_t g_delivered = 0;
 uint64_t g_last_draw = ~0ull, g_last_consumed = ~0ull, g_last_delivered = ~0ull;
 uint64_t g_presented = ~0ull;
 int g_streak = 0;
+int g_hold = 0;             // polls left before the host delivers more input
+bool g_after_wait = false;  // taking in what came during a Delay: no hold
 bool g_solved = false;
 // The visible page as last converted; only the lines that changed since are converted again.
 EgaFrame g_frame;
@@ -36,6 +38,7 @@ void SetHost(Host* host) {
   g_host_behind = true;
   g_host_locks = true;
   g_streak = 0;
+  g_hold = 0;
   g_solved = false;
 }
 
@@ -53,6 +56,20 @@ static void Quit() {
 }
 
 void HostInputConsumed() { ++g_consumed; }
+
+void HostButtonsChanged() {
+  if (!g_after_wait) g_hold = ButtonHoldPolls;
+}
+
+bool HostHoldsInput() { return g_hold > 0; }
+
+void HostTakeInputAfterWait() {
+  if (!g_host) return;
+  g_hold = 0;
+  g_after_wait = true;
+  g_host->PumpEvents();
+  g_after_wait = false;
+}
 
 void HostInputDelivered() { ++g_delivered; }
 
@@ -108,10 +125,12 @@ void HostPoll(bool must_wait) {
   g_last_delivered = g_delivered;
   if (must_wait || g_streak >= IdleStreak) {
     HostPresentNow();
+    g_hold = 0;  // the program is idle: it has seen the last button change
     g_host->WaitEvents();
     g_streak = 0;
     if (g_quit_requested) Quit();
   } else {
+    if (g_hold > 0) --g_hold;
     g_host->PumpEvents();
   }
 }

@@ -58,5 +58,15 @@ void HostInputDelivered();  // the host delivered input (keyboard and mouse driv
 void HostRequestQuit();     // the window was closed
 void HostPresentNow();      // show the visible page if it changed (before a delay, for example)
 void HostFrameLost();       // the host lost its frame memory: convert and show the page again now
+// Button changes. A host delivers a queued button change, calls HostButtonsChanged, and leaves
+// the rest of its queue alone while HostHoldsInput: the next ButtonHoldPolls polls see the change,
+// so a press and release queued together are each seen by a whole pass of the program's loop.
+// Input that came while the program waited in Delay is taken at the wait's end in one go,
+// without that hold: the program reads no button while it waits, so a press and release both
+// made then are never seen, and a button still held is seen held. Keys wait in their buffer.
+constexpr int ButtonHoldPolls = 40;
+void HostButtonsChanged();
+bool HostHoldsInput();
+void HostTakeInputAfterWait();  // Delay's end
 // The solved note: passed on to the host when it changes. Until the next swap, level or picture.
 void HostSetSolved(bool solved);

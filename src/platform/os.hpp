@@ -48,6 +48,12 @@ bool OsClose(OsHandle handle);  // false: buffered data may not have reached the
 OsHandle OsCreateNew(const std::string& name);
 // Renames from over to, replacing a file or link there.
 bool OsReplace(const std::string& from, const std::string& to);
+// Gives the file from the name to only while nothing has that name: of two programs claiming one
+// name at once, one gets it and the other is told it exists. from is gone only when Claimed.
+enum class OsClaim : uint8_t { Claimed, Exists, Failed };
+OsClaim OsClaimName(const std::string& from, const std::string& to);
+// This process's number, unique among the processes running now.
+uint32_t OsProcessId();
 // Removes an entry that is not a directory (a file, link, FIFO or device node; never a link's
 // target), or with directory an empty directory.
 bool OsRemove(const std::string& name, bool directory);

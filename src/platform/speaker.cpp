@@ -18,4 +18,5 @@ void Delay(uint16_t ms) {
   if (!h) return;
   HostPresentNow();  // what was drawn before the wait is on screen during it
   h->Sleep(ms);
+  HostTakeInputAfterWait();
 }

@@ -11,6 +11,7 @@
 #include <map>
 #include <sstream>
 
+#include "platform/files.hpp"
 #include "support/support.hpp"
 
 namespace {
@@ -41,7 +42,21 @@ struct SeedCase {
   Files after;  // the mark file left out
 };
 
-class PlayFolderSeed : public TempDirTest {};
+// Seeds folder from bundled, as the game does once it is in the folder.
+SeedResult SeedIn(const fs::path& folder, const fs::path& bundled) {
+  const fs::path here = fs::current_path();
+  fs::current_path(folder);
+  SeedResult r = SeedPlayFolder(bundled);
+  fs::current_path(here);
+  return r;
+}
+
+class PlayFolderSeed : public TempDirTest {
+  void TearDown() override {
+    FilesReset();
+    TempDirTest::TearDown();
+  }
+};
 
 TEST_F(PlayFolderSeed, CopiesOnlyWhatIsMissingAndNeverReplaces) {
   const Files bundled = {{"DOG.PCX", "dog"}, {"CAT.PCX", "cat"}, {"HÄST.SCR", "horse"}};
@@ -60,7 +75,7 @@ TEST_F(PlayFolderSeed, CopiesOnlyWhatIsMissingAndNeverReplaces) {
     SCOPED_TRACE(c.what);
     const fs::path folder = Dir() / Utf8Path("spelare-" + std::to_string(n++) + "-å");
     Put(folder, c.before);
-    SeedResult r = SeedPlayFolder(folder, Dir() / "bundled");
+    SeedResult r = SeedIn(folder, Dir() / "bundled");
     EXPECT_TRUE(r.Problems.empty());
     EXPECT_TRUE(fs::exists(folder / SeededMark));
     Files after = Read(folder);
@@ -74,16 +89,38 @@ TEST_F(PlayFolderSeed, OnceSeededARemovedPictureStaysRemovedUntilNoneIsLeft) {
   Put(Dir() / "bundled", bundled);
   const fs::path folder = Dir() / "play";
   fs::create_directories(folder);
-  SeedPlayFolder(folder, Dir() / "bundled");
+  SeedIn(folder, Dir() / "bundled");
   fs::remove(folder / "DOG.PCX");
   std::ofstream(folder / "CAT.PCX", std::ios::binary) << "changed";
-  EXPECT_TRUE(SeedPlayFolder(folder, Dir() / "bundled").Copied.empty());
+  EXPECT_TRUE(SeedIn(folder, Dir() / "bundled").Copied.empty());
   EXPECT_FALSE(fs::exists(folder / "DOG.PCX"));
   EXPECT_EQ(Read(folder)["CAT.PCX"], "changed");
 
   fs::remove(folder / "CAT.PCX");
-  EXPECT_EQ(SeedPlayFolder(folder, Dir() / "bundled").Copied,
+  EXPECT_EQ(SeedIn(folder, Dir() / "bundled").Copied,
             (std::vector<std::string>{"CAT.PCX", "DOG.PCX"}));
+}
+
+// A disk that fills: what is left is whole pictures only and no mark, and the next start with
+// room completes the set and marks it.
+TEST_F(PlayFolderSeed, AWriteCutShortLeavesNothingAndIsTriedAgain) {
+  const Files bundled = {{"A.PCX", "small"}, {"B.PCX", std::string(5000, 'b')}};
+  Put(Dir() / "bundled", bundled);
+  const fs::path folder = Dir() / "play";
+  fs::create_directories(folder);
+  FileFault.FailWriteAfterBytes = 100;
+  SeedResult full = SeedIn(folder, Dir() / "bundled");
+  EXPECT_EQ(full.Copied, std::vector<std::string>{"A.PCX"});
+  ASSERT_EQ(full.Problems.size(), 1u);
+  EXPECT_NE(full.Problems[0].find("could not copy B.PCX"), std::string::npos) << full.Problems[0];
+  EXPECT_EQ(Read(folder), (Files{{"A.PCX", "small"}}));  // no part, no mark
+
+  FilesReset();
+  SeedResult room = SeedIn(folder, Dir() / "bundled");
+  EXPECT_TRUE(room.Problems.empty());
+  Files after = Read(folder);
+  EXPECT_EQ(after.erase(SeededMark), 1u);
+  EXPECT_EQ(after, bundled);
 }
 
 TEST_F(PlayFolderSeed, EnteringMakesTheFolderAndRefusesAFile) {

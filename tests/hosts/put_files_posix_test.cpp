@@ -4,6 +4,8 @@
 // its line, and then in the picture menu under those names. Photos are made by ImageMagick.
 #ifdef MIRAKO_HAVE_SDL_HOST
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -91,9 +93,69 @@ TEST_F(PutFiles, APictureBeyondTheMenusNamesSaysSo) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].Text, "in/Z.PCX: put into the picture folder as Z.PCX; the picture menu lists "
                            "only the first 23 pictures by name, and not this one");
-  EXPECT_EQ(lines[1].Text, "in/0.PCX: put into the picture folder as 0.PCX");
+  // 0.PCX sorts first and pushes the last listed picture out of the menu: its line says which.
+  EXPECT_EQ(lines[1].Text,
+            "in/0.PCX: put into the picture folder as 0.PCX; A32.PCX no longer "
+            "shows in the picture menu, which lists only the first 23 pictures by "
+            "name");
   EXPECT_EQ(lines[0].Swedish, "in/Z.PCX: finns nu som Z.PCX i bildvalet (F2); bildvalet visar bara "
                               "de 23 första bilderna efter namn, och inte den här");
+  EXPECT_EQ(lines[1].Swedish, "in/0.PCX: finns nu som 0.PCX i bildvalet (F2); A32.PCX syns inte "
+                              "längre i bildvalet, som visar bara de 23 första bilderna efter namn");
+}
+
+// Names Windows keeps for devices are never made: the file takes the next free name, and its
+// line says nothing of the menu, which lists it.
+TEST_F(PutFiles, ADeviceNameIsPassedOver) {
+  WritePcxPicture("SRC", ColourfulPicture());
+  fs::create_directories("in");
+  std::vector<std::string> given;
+  for (const char* name : {"con.pcx", "Aux.pcx", "com1.pcx", "LPT9.pcx", "nul.pcx"}) {
+    fs::copy_file("SRC.PCX", fs::path("in") / name);
+    given.push_back(std::string("in/") + name);
+  }
+  std::vector<PutLine> lines = PutFilesInPlayFolder(given, nullptr);
+  const char* want[] = {"CON2.PCX", "AUX2.PCX", "COM12.PCX", "LPT92.PCX", "NUL2.PCX"};
+  ASSERT_EQ(lines.size(), 5u);
+  for (size_t i = 0; i < 5; ++i) {
+    EXPECT_EQ(lines[i].Text, given[i] + ": put into the picture folder as " + want[i]);
+    EXPECT_TRUE(fs::exists(want[i])) << want[i];
+  }
+}
+
+// Two games started together, each given another pic.pcx: each claims a free name by creating
+// it exclusively, so both pictures go in, under PIC.PCX and PIC2.PCX.
+TEST_F(PutFiles, TwoGamesAtOnceBothAddTheirPictures) {
+  WritePcxPicture("SRC", ColourfulPicture());
+  fs::create_directories("in");
+  fs::rename("SRC.PCX", "in/pic.pcx");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE(round);
+    fs::remove("PIC.PCX");
+    fs::remove("PIC2.PCX");
+    int go[2];
+    ASSERT_EQ(pipe(go), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    char byte = 0;
+    if (child == 0) {
+      close(go[1]);
+      // Both start at once: the child when the parent lets it go, the parent just after.
+      if (read(go[0], &byte, 1) != 1) _exit(3);
+      _exit(PutFilesInPlayFolder({"in/pic.pcx"}, nullptr)[0].Ok ? 0 : 1);
+    }
+    close(go[0]);
+    ASSERT_EQ(write(go[1], &byte, 1), 1);
+    close(go[1]);
+    std::vector<PutLine> mine = PutFilesInPlayFolder({"in/pic.pcx"}, nullptr);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(mine[0].Ok) << mine[0].Text;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_TRUE(fs::exists("PIC.PCX") && fs::exists("PIC2.PCX"));
+  }
+  for (const auto& e : fs::directory_iterator("."))
+    EXPECT_EQ(e.path().extension() == ".part", false) << e.path();
 }
 }  // namespace
 #endif

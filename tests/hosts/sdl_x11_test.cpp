@@ -4,6 +4,7 @@
 // solved note as another X client reads it, the refusal without a screen, and the line for a
 // folder without pictures. POSIX only: the tests start the programs and the server themselves.
 #if defined(MIRAKO_HAVE_SDL_HOST) && !defined(_WIN32)
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -18,11 +19,15 @@
 #include "frame/frame.hpp"
 #include "hosts/sdl/sdl_host.hpp"
 #include "platform/host.hpp"
+#include "platform/mouse_driver.hpp"
 #include "platform/program.hpp"
 #include "sdl_test_util.hpp"
 #include "support/picture_fixtures.hpp"
 #include "support/support.hpp"
 #include "support/xvfb.hpp"
+
+// Last: its X headers define None, Status and more as macros.
+#include <SDL_syswm.h>
 
 namespace {
 
@@ -143,14 +148,19 @@ class XWindowGame : public ::testing::Test {
   std::string old_display_;
 };
 
-// A saved puzzle one swap from solved: loading it and making the swap puts the note in the
-// window's title; the next swap takes it away again.
-TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
-  ScopedTempDir dir;
+// A picture and a saved 40-piece puzzle of it with cells (0, 0) and (1, 0) swapped.
+void WriteOneSwapFromSolved() {
   WritePcxPicture("BILD", ColourfulPicture());
   std::string save = "BILD\r\nPCX\r\n5\r\n8\r\n80\r\n70\r\n2\r\n1";
   for (int s = 3; s <= 40; ++s) save += "\r\n" + std::to_string(s);
   WriteFileBytes("MIRAKO.SAV", save);
+}
+
+// A saved puzzle one swap from solved: loading it and making the swap puts the note in the
+// window's title; the next swap takes it away again.
+TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
+  ScopedTempDir dir;
+  WriteOneSwapFromSolved();
 
   SdlHost host;
   std::vector<std::string> titles;
@@ -180,6 +190,102 @@ TEST_F(XWindowGame, TitleSaysSolvedUntilTheNextSwap) {
   });
   Run(host, std::move(steps));
   EXPECT_EQ(titles, (std::vector<std::string>{"MIRAKO", "MIRAKO – löst!", "MIRAKO"}));
+}
+
+// The window destroyed behind the program's back (another client may do that): the X server
+// answers the program's own destroy at its end with BadWindow, which must not end it with
+// status 1 before its closing line.
+TEST_F(XWindowGame, AnXErrorAtTheEndDoesNotEndTheProgram) {
+  EXPECT_EXIT(
+      {
+        SdlHost host;
+        if (!host.OpenDisplay()) std::_Exit(2);
+        SDL_SysWMinfo wm;
+        SDL_VERSION(&wm.version);
+        if (!SDL_GetWindowWMInfo(host.Window(), &wm) || wm.subsystem != SDL_SYSWM_X11)
+          std::_Exit(3);
+        void* x11 = dlopen("libX11.so.6", RTLD_NOW | RTLD_NOLOAD);
+        auto destroy =
+            reinterpret_cast<int (*)(void*, unsigned long)>(dlsym(x11, "XDestroyWindow"));
+        auto sync = reinterpret_cast<int (*)(void*, int)>(dlsym(x11, "XSync"));
+        if (!destroy || !sync) std::_Exit(4);
+        destroy(wm.info.x11.display, wm.info.x11.window);
+        sync(wm.info.x11.display, 0);
+        host.CloseDisplay();
+        std::fputs("closing line\n", stderr);
+        std::_Exit(0);
+      },
+      ::testing::ExitedWithCode(0), "closing line");
+}
+
+// A click made while the fanfare plays: the program reads no button then, so it selects nothing,
+// and the next selection (the keyboard's) is a first one, which leaves the solved board as it
+// is: pixel for pixel the board of a pointer that only moved. A button still held when the
+// fanfare ends is seen held: let go, it selects, and the keyboard's selection swaps.
+TEST_F(XWindowGame, AClickDuringTheFanfareIsNeverSeen) {
+  ScopedTempDir dir;
+  WriteOneSwapFromSolved();
+  // The board after the solving swap and one selection, with the mouse moved onto cell (4, 3)
+  // 300 ms into the fanfare and there given the buttons in order.
+  auto board_after = [&](std::vector<Uint32> buttons) {
+    SdlHost host;
+    host.KeepFrames = true;
+    std::vector<uint32_t> board;
+    auto enter = Key(SDLK_RETURN, SDL_SCANCODE_RETURN);
+    std::deque<std::function<void()>> steps = {enter,     Key(SDLK_F3, SDL_SCANCODE_F3),
+                                               Type("5"), enter,
+                                               enter,     Key(SDLK_RIGHT, SDL_SCANCODE_RIGHT)};
+    static std::vector<SDL_Event> during;  // pushed by the timer's thread
+    steps.push_back([&host, &buttons, enter] {
+      int w, h, wx, wy;
+      SDL_GetWindowSize(host.Window(), &w, &h);
+      PageToWindow(EgaViewRect(w, h), 4 * 80 + 40, 3 * 70 + 35, wx, wy);
+      during.assign(1, SDL_Event{});
+      during[0].type = SDL_MOUSEMOTION;
+      during[0].motion.x = wx;
+      during[0].motion.y = wy;
+      for (Uint32 type : buttons) {
+        SDL_Event b{};
+        b.type = type;
+        b.button.button = SDL_BUTTON_LEFT;
+        during.push_back(b);
+      }
+      enter();  // the solving swap: the fanfare
+      SDL_AddTimer(
+          300,
+          [](Uint32, void*) -> Uint32 {
+            for (SDL_Event& e : during) SDL_PushEvent(&e);
+            return 0;
+          },
+          nullptr);
+    });
+    if (buttons.size() == 1) {  // let go after the fanfare: the press was seen, the click selects
+      steps.push_back([] {
+        SDL_Event b{};
+        b.type = SDL_MOUSEBUTTONUP;
+        b.button.button = SDL_BUTTON_LEFT;
+        SDL_PushEvent(&b);
+      });
+    }
+    // A selection: the first of a swap, unless the click was taken as one.
+    steps.push_back(Key(SDLK_DOWN, SDL_SCANCODE_DOWN));
+    steps.push_back(enter);
+    steps.push_back([&host, &board] {
+      HostPresentNow();
+      board = host.LastFrame();
+      SDL_Event e{};
+      e.type = SDL_QUIT;
+      SDL_PushEvent(&e);
+    });
+    Run(host, std::move(steps));
+    EXPECT_EQ(board.size(), 640u * 350u);
+    return board;
+  };
+  const std::vector<uint32_t> moved = board_after({});
+  const std::vector<uint32_t> clicked = board_after({SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP});
+  EXPECT_TRUE(moved == clicked) << "the click during the fanfare changed the board";
+  const std::vector<uint32_t> held = board_after({SDL_MOUSEBUTTONDOWN});
+  EXPECT_FALSE(moved == held) << "a button held past the fanfare was not seen";
 }
 
 // The program in a folder without pictures, driven through the X server: ENTER ends the title, F2

@@ -76,6 +76,34 @@ launch -u XDG_DATA_HOME HOME="$home"
 [ "$(pictures)" = "CAT.PCX OWN.PCX dog.pcx " ] || fail "seeded folder changed: $(pictures)"
 [ "$(cat "$folder/CAT.PCX")" = changed ] || fail "seeded folder: CAT.PCX was replaced"
 
+# Three launches at once on an empty folder, ten rounds: every picture whole, not a line said,
+# and the mark written by whichever launch completed the set.
+big=$work/big
+mkdir -p "$big"
+for p in ONE.PCX TWO.PCX THREE.SCR; do head -c 3000000 /dev/urandom >"$big/$p"; done
+saved=$prefix/share/mirako/pictures.small
+mv "$prefix/share/mirako/pictures" "$saved"
+cp -r "$big" "$prefix/share/mirako/pictures"
+for round in 1 2 3 4 5 6 7 8 9 10; do
+  fresh
+  pids=()
+  for k in 1 2 3; do
+    (cd "$work/cwd" && HOME="$home" MIRAKO_TEST_LOG=$work/game.$k.log \
+      "$prefix/games/mirako-launch" >"$work/out.$k" 2>&1) &
+    pids+=($!)
+  done
+  wait "${pids[@]}"
+  said=$(cat "$work"/out.1 "$work"/out.2 "$work"/out.3)
+  [ -z "$said" ] || fail "three at once (round $round) said: $said"
+  [ -e "$folder/.mirako-seeded" ] || fail "three at once (round $round): no mark"
+  for p in ONE.PCX TWO.PCX THREE.SCR; do
+    cmp -s "$big/$p" "$folder/$p" || fail "three at once (round $round): $p not whole"
+  done
+  [ -z "$(ls -A "$folder" | grep '\.part$')" ] || fail "three at once (round $round): a .part was left"
+done
+rm -rf "$prefix/share/mirako/pictures"
+mv "$saved" "$prefix/share/mirako/pictures"
+
 # XDG_DATA_HOME: an absolute one is used, a relative one ignored (nothing under the current folder).
 fresh
 launch HOME="$home" XDG_DATA_HOME="$work/xdg"

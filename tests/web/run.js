@@ -308,10 +308,10 @@ function assertSame(diffs) {
   assert(bad.length === 0, bad.map((d) => d.snap + ': ' + d.n + ' pixels differ, first at ' + d.first).join('; '));
 }
 
-async function journey(browser, origin, name, between) {
+async function journey(browser, origin, name, between, options) {
   const dir = freshFolder('native-' + name);
   runNative(dir, path.join(JOURNEYS, name + '.txt'));
-  const { context, page, errors } = await openPage(browser, origin);
+  const { context, page, errors } = await openPage(browser, origin, null, options);
   const steps = parseScript(fs.readFileSync(path.join(JOURNEYS, name + '.txt'), 'utf8'));
   const diffs = await replay(page, steps, dir, between ? (i) => between(page, i, steps) : null);
   assertSame(diffs);
@@ -642,6 +642,49 @@ async function tests(browserName) {
     // No board now, so no record: the next reload starts at the title.
     await reloadPage(page);
     assertSame(await replay(page, parseScript('snap title.png\n'), title));
+    await context.close();
+  });
+
+  await check('a click and a tap made during the fanfare are never seen: the next selection swaps nothing', async () => {
+    // Touch from the start: a change of it would load the page again.
+    const { context, page } = await journey(browser, origin, 'fanfare', null,
+                                            { viewport: { width: 1280, height: 1060, hasTouch: true } });
+    const solved = async () => (await page.evaluate(() => document.title)) === 'MIRAKO – löst!';
+    for (const input of ['mouse', 'touch']) {
+      // A swap away from the solved board (to the right, or at the right edge to the left) and
+      // the swap back: the fanfare again, and 300 ms into it a click or a tap on another cell.
+      let back = null;
+      for (const [away, home] of [['RIGHT', 'LEFT'], ['LEFT', 'RIGHT']]) {
+        await replay(page, parseScript('key ENTER\nkey ' + away + '\nkey ENTER\n'));
+        if (!await solved()) {
+          back = home;
+          break;
+        }
+      }
+      assert(back, 'no swap took the board away from solved');
+      await replay(page, parseScript('key ENTER\nkey ' + back + '\n'));
+      const idle = await idleCount(page);
+      await page.keyboard.press('Enter');
+      await sleep(300);
+      const [x, y] = await pageXY(page, 360, 245);
+      if (input === 'mouse') {
+        await page.mouse.move(x, y);
+        await page.mouse.down();
+        await page.mouse.up();
+      } else {
+        await page.touchscreen.tap(x, y);
+      }
+      await settle(page, idle);
+      assert(await solved(), 'the swap back did not solve the board');
+      await replay(page, parseScript('key DOWN\n'));
+      const before = await canvasRgb(page);
+      await replay(page, parseScript('key ENTER\n'));
+      const d = differing(await canvasRgb(page), before);
+      assert(d.n === 0, 'after a ' + input + ' click during the fanfare a selection swapped: ' + d.n +
+             ' pixels changed, the first at ' + d.first);
+      // The same cell again: a swap with itself, which drops the selection (and plays the fanfare).
+      await replay(page, parseScript('key ENTER\n'));
+    }
     await context.close();
   });
 

@@ -4,10 +4,11 @@
 # The installer in a fresh wine prefix, as a player's machine meets it: a silent install puts the
 # game, its Start menu entry and its uninstall entry in place; the entry's program, started under
 # Xvfb, shows the title and plays in the per-user folder, seeded with the bundled pictures, and a
-# save lands there; a silent uninstall leaves nothing of the installer's and keeps that folder.
-# It is installed over an older release made for the test (scripts/dist-windows.sh with another
-# version and a file of its own), whose files it must remove first; each speaks the language of
-# the system it runs on, Swedish or English.
+# save lands there; a second install into another folder is refused; an uninstall while the game
+# runs fails and leaves everything; a silent uninstall leaves nothing of the installer's and keeps
+# that folder. It is installed over an older release made for the test (scripts/dist-windows.sh
+# with another version and a file of its own), whose files it must remove first; each speaks the
+# language of the system it runs on, Swedish or English.
 #   tests/windows/check-installer.sh path/to/mirako-VERSION-setup.exe
 set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
@@ -70,6 +71,46 @@ wineserver -w
 [ "$(cd "$play" && ls *.PCX *.SCR | sort)" = "$bundled" ] || fail "the per-user folder was not seeded"
 [ ! -e "$inst/MIRAKO.SAV" ] || fail "the installed game saved beside itself"
 echo mine >"$play/OWN.PCX"
+
+# One installed copy and one entry: an install into another folder is refused, and the entry
+# still names the first.
+wininst=$(winvar LOCALAPPDATA)\\Programs\\MIRAKO
+status=0
+wine "$setup" /S '/D=C:\Other\MIRAKO' || status=$?
+wineserver -w
+[ "$status" -ne 0 ] || fail "a second install into another folder was not refused"
+[ ! -e "$(unix 'C:\Other\MIRAKO')/mirako.exe" ] || fail "a second copy was installed"
+wine reg query "$key" /v InstallLocation 2>/dev/null | grep -qiF "$wininst" ||
+  fail "the uninstall entry no longer names $wininst"
+echo "check-installer: a second install into another folder was refused (status $status)"
+
+# Uninstalling while the game runs fails and leaves everything, its entry too. Run where it is
+# (_?=), as the copy of itself it otherwise starts would be, to see its status. The window needs
+# a server started on the virtual display.
+wineserver -w
+MIRAKO_GAME_LOG=$work/game.out xvfb-run -a -s "-screen 0 1024x768x24" \
+  sh -c 'exec wine "$1" >"$MIRAKO_GAME_LOG" 2>&1' sh "$inst/mirako.exe" &
+runner=$!
+game=
+for _ in $(seq 100); do
+  game=$(ps -eo pid=,args= | awk -v p="$inst/mirako.exe" '$2 == p {print $1; exit}')
+  [ -n "$game" ] && break
+  sleep 0.1
+done
+[ -n "$game" ] || fail "the game did not start: $(cat "$work/game.out")"
+sleep 2
+kill -0 "$game" 2>/dev/null || fail "the game ended at once: $(cat "$work/game.out")"
+status=0
+wine "$inst/uninstall.exe" /S "_?=$wininst" || status=$?
+[ "$status" -ne 0 ] || fail "uninstalling while the game ran ended with status 0"
+for f in mirako.exe SDL2.dll uninstall.exe installed.txt; do
+  [ -f "$inst/$f" ] || fail "uninstalling while the game ran removed $f"
+done
+[ -f "$start_menu/MIRAKO.lnk" ] || fail "uninstalling while the game ran removed the Start menu entry"
+wine reg query "$key" >/dev/null 2>&1 || fail "uninstalling while the game ran removed the uninstall entry"
+kill "$game" 2>/dev/null || true
+wait "$runner" 2>/dev/null || true
+echo "check-installer: uninstalling while the game ran failed (status $status) and left everything"
 
 wine "$inst/uninstall.exe" /S
 wineserver -w

@@ -8,6 +8,7 @@
 #include "photos/convert_image.hpp"
 #include "photos/import_photo.hpp"
 #include "photos/utf8_path.hpp"
+#include "platform/shown_name.hpp"
 
 namespace {
 
@@ -64,7 +65,7 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
   ConvertOptions options;
   bool formatGiven = false, force = false;
   auto bad = [&](const std::string& why) {
-    err << "mirako-convert: " << why << "\n" << kUsage << "\n";
+    err << "mirako-convert: " << ShownName(why) << "\n" << kUsage << "\n";
     return 2;
   };
   for (size_t i = 0; i < args.size(); ++i) {
@@ -127,10 +128,10 @@ int RunConvert(const std::vector<std::string>& args, std::ostream& out, std::ost
   }
   if (output.empty()) output = DefaultOutputName(input, options.Format);
   if (std::string why = ConvertPhotoFile(input, output, options, force); !why.empty()) {
-    err << "mirako-convert: " << why << "\n";
+    err << "mirako-convert: " << ShownName(why) << "\n";
     return 1;
   }
-  out << "mirako-convert: wrote " << output
+  out << "mirako-convert: wrote " << ShownName(output)
       << (options.Format == ConvertFormat::Pcx ? " (PCX, the standard 16 colours)\n"
                                                : " (SCR, 16 colours chosen for the picture)\n");
   std::string ext = Lower(Utf8Name(Utf8Path(output).extension()));

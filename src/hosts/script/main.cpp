@@ -18,6 +18,7 @@
 
 #include "hosts/script/script_host.hpp"
 #include "platform/arguments.hpp"
+#include "platform/shown_name.hpp"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -66,10 +67,11 @@ class Watchdog {
   std::thread thread_;
 };
 
-// A path as a message shows it: its end, when it is long, so that the message stays one short line.
+// A path as a message shows it: its end, when it is long, so that the message stays one short
+// line, with its control characters and bytes that are not UTF-8 escaped.
 std::string Shown(const std::string& path) {
   constexpr size_t Most = 60;
-  return path.size() <= Most ? path : "..." + path.substr(path.size() - Most);
+  return ShownName(path.size() <= Most ? path : "..." + path.substr(path.size() - Most));
 }
 
 constexpr const char* UsageLine =

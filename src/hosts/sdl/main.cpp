@@ -14,6 +14,7 @@
 #include "hosts/sdl/sdl_host.hpp"
 #include "platform/files.hpp"
 #include "platform/program.hpp"
+#include "platform/shown_name.hpp"
 
 namespace {
 constexpr const char* UsageLine = "usage: mirako [FILE...]\n";
@@ -31,6 +32,11 @@ int Help() {
       UsageLine);
   return 0;
 }
+
+// One line of the program's: the names in it as ShownName shows them.
+void Say(FILE* to, const std::string& line) {
+  std::fprintf(to, "mirako: %s\n", ShownName(line).c_str());
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -47,7 +53,8 @@ int main(int argc, char** argv) {
       break;
     }
     if (a.size() > 1 && a[0] == '-') {
-      std::fprintf(stderr, "mirako: unknown option %s\n%s", a.c_str(), UsageLine);
+      Say(stderr, "unknown option " + a);
+      std::fputs(UsageLine, stderr);
       return 2;
     }
     files.push_back(a);
@@ -56,18 +63,16 @@ int main(int argc, char** argv) {
   PlayFolder where = ChoosePlayFolder();
   std::string why = where.Error;
   if (why.empty() && EnterPlayFolder(where, why) && !where.Bundled.empty()) {
-    SeedResult seeded = SeedPlayFolder(std::filesystem::current_path(), PathFromUtf8(where.Bundled));
-    for (const std::string& p : seeded.Problems) std::fprintf(stderr, "mirako: %s\n", p.c_str());
+    SeedResult seeded = SeedPlayFolder(PathFromUtf8(where.Bundled));
+    for (const std::string& p : seeded.Problems) Say(stderr, p);
   }
   if (!why.empty()) {
-    std::fprintf(stderr, "mirako: %s\n", why.c_str());
+    Say(stderr, why);
     return 1;
   }
 
   const std::vector<PutLine> lines = PutFilesInPlayFolder(files, GamePhotoConverter());
-  for (const PutLine& line : lines) {
-    std::fprintf(line.Ok ? stdout : stderr, "mirako: %s\n", line.Text.c_str());
-  }
+  for (const PutLine& line : lines) Say(line.Ok ? stdout : stderr, line.Text);
   std::fflush(stdout);
   ForgetFolder();
   // Files dropped on the icon or opened from a file manager: the lines would reach nobody. The
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
     std::string text;
     bool failed = false;
     for (const PutLine& line : lines) {
-      text += line.Swedish + "\n";
+      text += ShownName(line.Swedish) + "\n";
       failed = failed || !line.Ok;
     }
     SDL_ShowSimpleMessageBox(failed ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION,

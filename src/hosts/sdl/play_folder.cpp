@@ -9,6 +9,8 @@
 #include <set>
 #include <system_error>
 
+#include "platform/files.hpp"
+
 namespace fs = std::filesystem;
 
 std::filesystem::path PathFromUtf8(const std::string& utf8) {
@@ -29,6 +31,17 @@ std::string Folded(std::string s) {
 
 bool IsPictureName(const std::string& folded) {
   return folded.size() > 4 && (folded.ends_with(".pcx") || folded.ends_with(".scr"));
+}
+
+// The whole file, no larger than any picture: false when it cannot be read to its end.
+bool ReadBundled(const fs::path& from, std::string& bytes) {
+  constexpr uintmax_t MaxBytes = 1 << 20;
+  std::error_code ec;
+  uintmax_t size = fs::file_size(from, ec);
+  if (ec || size > MaxBytes) return false;
+  bytes.assign(static_cast<size_t>(size), '\0');
+  std::ifstream in(from, std::ios::binary);
+  return in.read(bytes.data(), static_cast<std::streamsize>(size)) && in.peek() == EOF;
 }
 }  // namespace
 
@@ -58,22 +71,22 @@ bool EnterPlayFolder(const PlayFolder& where, std::string& why) {
   return true;
 }
 
-SeedResult SeedPlayFolder(const fs::path& folder, const fs::path& bundled) {
+SeedResult SeedPlayFolder(const fs::path& bundled) {
   SeedResult result;
   std::error_code ec;
   std::set<std::string> present;  // names folded to lower case, as the game matches them
   bool pictures = false;
-  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+  for (fs::directory_iterator it(".", ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = Folded(Utf8FromPath(it->path().filename()));
     pictures = pictures || IsPictureName(name);
     present.insert(name);
   }
+  const std::string folder = Utf8FromPath(fs::current_path(ec));
   if (ec) {
-    result.Problems.push_back("cannot read the folder " + Utf8FromPath(folder));
+    result.Problems.push_back("cannot read the folder " + folder);
     return result;
   }
-  const fs::path mark = folder / SeededMark;
-  if (pictures && fs::exists(mark, ec)) return result;
+  if (pictures && present.count(Folded(SeededMark))) return result;
 
   std::vector<fs::path> offered;
   for (fs::directory_iterator it(bundled, ec), end; !ec && it != end; it.increment(ec)) {
@@ -83,22 +96,19 @@ SeedResult SeedPlayFolder(const fs::path& folder, const fs::path& bundled) {
   }
   std::sort(offered.begin(), offered.end());
   for (const fs::path& from : offered) {
-    const fs::path name = from.filename();
-    if (present.count(Folded(Utf8FromPath(name)))) continue;
-    // Under a temporary name first: an interrupted start never leaves half a picture.
-    const fs::path part = folder / ("." + Utf8FromPath(name) + ".part");
-    const fs::path to = folder / name;
-    std::error_code copy, move;
-    fs::copy_file(from, part, fs::copy_options::overwrite_existing, copy);
-    if (!copy && !fs::exists(to, ec)) fs::rename(part, to, move);
-    if (copy || move) {
-      result.Problems.push_back("could not copy " + Utf8FromPath(name) + " into " + Utf8FromPath(folder));
-    } else {
-      result.Copied.push_back(Utf8FromPath(name));
+    const std::string name = Utf8FromPath(from.filename());
+    if (present.count(Folded(name))) continue;
+    std::string bytes;
+    NewFile put = ReadBundled(from, bytes) ? WriteNewFile(name, bytes) : NewFile::Failed;
+    if (put == NewFile::Written) result.Copied.push_back(name);
+    // Exists: another start put it there meanwhile, which is as good.
+    if (put == NewFile::Failed) {
+      result.Problems.push_back("could not copy " + name + " into " + folder);
     }
-    fs::remove(part, ec);
   }
-  // An empty file: that it is there is all it says.
-  if (result.Problems.empty() && !fs::exists(mark, ec)) std::ofstream(mark, std::ios::binary);
+  // An empty file: that it is there is all it says. Written only once every picture is.
+  if (result.Problems.empty() && WriteNewFile(SeededMark, "") == NewFile::Failed) {
+    result.Problems.push_back("could not mark " + folder + " as filled");
+  }
   return result;
 }

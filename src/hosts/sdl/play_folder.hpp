@@ -21,14 +21,16 @@ PlayFolder ChoosePlayFolder();
 // Makes the folder when it is missing and moves into it; false with why when it cannot.
 bool EnterPlayFolder(const PlayFolder& where, std::string& why);
 
-// Until a seeding has once completed (the mark file), copies in every bundled picture the
-// folder lacks in any case of its name; after that only a folder without any picture is seeded
-// again, so a picture the player removed stays removed. Never replaces a file. The messages say
-// what could not be copied.
+// Seeds the current folder: until a seeding has once completed (the mark file, written only once
+// every bundled picture is there), copies in every bundled picture the folder lacks in any case
+// of its name; after that only a folder without any picture is seeded again, so a picture the
+// player removed stays removed. Each picture is written whole or not at all and never replaces a
+// file; one that another start put in meanwhile counts as there. The messages say what could not
+// be copied: it is tried again at the next start.
 struct SeedResult {
   std::vector<std::string> Copied, Problems;
 };
-SeedResult SeedPlayFolder(const std::filesystem::path& folder, const std::filesystem::path& bundled);
+SeedResult SeedPlayFolder(const std::filesystem::path& bundled);
 
 // Whether what the program writes on standard output reaches anyone: not when it has none (a
 // window program started from the desktop on Windows) or it is the session's log socket.

@@ -7,9 +7,10 @@
 #include <string>
 #include <vector>
 
-// Converts the photo into the current folder under a free name: true with the name written, or
-// false with the one-line reason.
-using PhotoConverter = bool (*)(const std::string& photo, std::string& nameOrWhy);
+// Converts the photo into a picture file's bytes: true with them and the name the converter gives
+// it, or false with the one-line reason.
+using PhotoConverter = bool (*)(const std::string& photo, std::string& name, std::string& bytes,
+                                std::string& why);
 // The converter of this build (photo_import.cpp), or nullptr when it reads no photos.
 PhotoConverter GamePhotoConverter();
 
@@ -18,7 +19,9 @@ struct PutLine {
   std::string Text;     // one line, without the program's name: "FILE: ..."
   std::string Swedish;  // the same line in the game's language, for the message box
 };
-// One line for each file, in order; a file that fails does not stop the others. A new picture
-// that falls outside the names the picture menu lists says so.
+// One line for each file, in order; a file that fails does not stop the others. Each is written
+// whole or not at all under the first free name, claimed exclusively (another game started at
+// once takes the next). A new picture that falls outside the names the picture menu lists says
+// so, and one that pushes a listed picture out names that picture.
 std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
                                           PhotoConverter convert);

@@ -15,6 +15,7 @@
 #include <string>
 #include <system_error>
 
+#include "hosts/sdl/display_errors.hpp"
 #include "platform/cp437.hpp"
 #include "platform/ega.hpp"
 #include "platform/keyboard.hpp"
@@ -24,9 +25,6 @@
 namespace {
 // The window starts at 640 x 480 (the page at 4:3) times the largest of these that fits the screen.
 constexpr int WindowScalesTimes2[] = {4, 3, 2};
-// After a button changes, this many polls pass before the next change is delivered: a press and
-// release that arrive together must both be seen by a program that only reads the state.
-constexpr int ButtonHoldPolls = 40;
 constexpr uint32_t FrameMs = 16;  // a busy program's screen is shown at least this often
 constexpr int AudioRate = 48000;
 constexpr uint16_t SpeakerBuffer = 512;               // samples per callback
@@ -228,6 +226,7 @@ bool SdlHost::OpenDisplay() {
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, accelerated_ ? "1" : "0");
   SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  WatchDisplayErrors();
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
   int width = 640, height = 480;
   SDL_Rect usable;
@@ -295,6 +294,9 @@ bool SdlHost::OpenDisplay() {
 }
 
 void SdlHost::CloseDisplay() {
+  // The program ends, or leaves graphics for its text screen: nothing the display still has to
+  // say about the window may end it first.
+  if (window_) DisplayClosing();
   if (scaled_) SDL_DestroyTexture(scaled_);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -510,7 +512,7 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
       if (!bit) return false;
       buttons_ = e.type == SDL_MOUSEBUTTONDOWN ? (buttons_ | bit) : (buttons_ & ~bit);
       MouseDriverButtons(buttons_);
-      hold_ = ButtonHoldPolls;
+      HostButtonsChanged();
       return true;
     }
     default:
@@ -520,7 +522,7 @@ bool SdlHost::HandleEvent(const SDL_Event& e) {
 
 void SdlHost::Drain(bool& delivered) {
   SDL_Event e;
-  while (hold_ == 0 && SDL_PollEvent(&e)) delivered |= HandleEvent(e);
+  while (!HostHoldsInput() && SDL_PollEvent(&e)) delivered |= HandleEvent(e);
 }
 
 void SdlHost::WarpIfSet() {
@@ -539,7 +541,6 @@ void SdlHost::WarpIfSet() {
 }
 
 void SdlHost::WaitEvents() {
-  hold_ = 0;  // the program is idle: it has seen the last button change
   if (OnIdle) OnIdle();
   WarpIfSet();
   CloseAudioIfSilent();
@@ -568,9 +569,7 @@ void SdlHost::WaitEvents() {
 }
 
 void SdlHost::PumpEvents() {
-  if (hold_ > 0) {
-    --hold_;
-  } else if (SDL_WasInit(SDL_INIT_EVENTS)) {
+  if (!HostHoldsInput() && SDL_WasInit(SDL_INIT_EVENTS)) {
     WarpIfSet();
     bool delivered = false;
     Drain(delivered);

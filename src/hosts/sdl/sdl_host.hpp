@@ -103,7 +103,6 @@ class SdlHost : public Host {
   uint64_t presents_ = 0;
   uint32_t last_present_ticks_ = 0;
   uint16_t buttons_ = 0;
-  int hold_ = 0;               // polls to wait before the next button change is delivered
   bool swallow_text_ = false;  // the text a keypad key would also type
   uint64_t warp_serial_ = 0;
   SDL_AudioDeviceID audio_ = 0;

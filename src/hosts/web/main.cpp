@@ -23,27 +23,17 @@ namespace {
 RgbImage g_photo;              // the photo being handed over, row strip by row strip
 std::vector<uint8_t> g_strip;  // RGBA bytes of one strip, written by the page
 
-// The converter's name for the file, made free: a taken name gets a number at its end.
-std::string FreeName(const std::string& original, ConvertFormat format) {
-  std::string name = DefaultOutputName(original, format);
-  size_t dot = name.rfind('.');
-  std::string stem = name.substr(0, dot), ext = name.substr(dot);
-  for (int n = 2; !ResolveDosName(name).empty(); ++n) {
-    if (n > 99) return {};
-    std::string digits = std::to_string(n);
-    name = stem.substr(0, 8 - digits.size()) + digits + ext;
-  }
-  return name;
-}
-
-// Writes bytes into the game's folder under a free name: the name, or "!" and the reason.
+// Writes bytes into the game's folder, whole or not at all, under the converter's name for the
+// file made free: a taken name gets a number at its end. The name, or "!" and the reason.
 std::string Store(const std::string& original, ConvertFormat format,
                   const std::vector<uint8_t>& bytes) {
-  std::string name = FreeName(original, format);
-  if (name.empty()) return "!inget ledigt namn för " + original;
   std::string_view contents(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-  if (!WriteFileAtomic(name, contents)) return "!" + name + ": filen kunde inte skrivas";
-  return name;
+  FreeNameWrite put =
+      WriteUnderFreeName(DefaultOutputName(original, format), contents,
+                         [](const std::string& n) { return !ResolveDosName(n).empty(); });
+  if (put.Result == NewFile::Exists) return "!inget ledigt namn för " + original;
+  if (put.Result == NewFile::Failed) return "!" + put.Name + ": filen kunde inte skrivas";
+  return put.Name;
 }
 }  // namespace
 

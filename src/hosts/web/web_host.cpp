@@ -15,9 +15,6 @@
 #include "platform/mouse_driver.hpp"
 
 namespace {
-// As in the window: after a button changes, this many polls pass before the next change is
-// delivered, so a press and release queued together are both seen by a program reading state.
-constexpr int ButtonHoldPolls = 40;
 // A busy program gives the browser a turn, and shows its screen, at least this often.
 constexpr double FrameMs = 16;
 constexpr uint32_t DayMs = 24u * 3600u * 1000u;
@@ -105,7 +102,7 @@ bool WebHost::Deliver(const int32_t* e) {
       if (b == buttons_) return false;
       buttons_ = b;
       MouseDriverButtons(buttons_);
-      hold_ = ButtonHoldPolls;
+      HostButtonsChanged();
       return true;
     }
     case EvJob:
@@ -125,7 +122,7 @@ bool WebHost::Deliver(const int32_t* e) {
 bool WebHost::Drain() {
   bool delivered = false;
   int32_t e[EventInts];
-  while (hold_ == 0 && WebPullEvent(e)) delivered |= Deliver(e);
+  while (!HostHoldsInput() && WebPullEvent(e)) delivered |= Deliver(e);
   return delivered;
 }
 
@@ -139,7 +136,6 @@ void WebHost::YieldIfDue() {
 }
 
 void WebHost::WaitEvents() {
-  hold_ = 0;  // the program is idle: it has seen the last button change
   KeepTabGame(solved_);
   for (;;) {
     if (Drain()) return;
@@ -149,11 +145,7 @@ void WebHost::WaitEvents() {
 }
 
 void WebHost::PumpEvents() {
-  if (hold_ > 0) {
-    --hold_;
-  } else if (WebQueued() > 0) {
-    Drain();
-  }
+  if (!HostHoldsInput() && WebQueued() > 0) Drain();
   YieldIfDue();
 }
 

@@ -30,7 +30,6 @@ class WebHost : public Host {
 
   std::vector<uint8_t> rgba_;  // the canvas's ImageData bytes: R, G, B, A
   uint16_t buttons_ = 0;
-  int hold_ = 0;  // polls to wait before the next button change is delivered
   double last_yield_ms_ = 0;
   double last_present_ms_ = 0;
   int64_t clock_start_ms_ = -1;  // >= 0: a fixed clock that advances only in Sleep
