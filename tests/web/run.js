@@ -396,7 +396,12 @@ async function replayPhone(page, steps) {
   return { script, shots };
 }
 
-const Phones = [[360, 640], [393, 851], [1024, 768]];
+// Phones and tablets, each taken both ways up.
+const Phones = [[360, 640], [375, 667], [393, 852], [412, 915], [430, 932], [600, 960], [768, 1024], [1024, 768]];
+// The longest lines the page says: a long photo name with the longest refusal, the note on
+// keeping the storage and the solved line.
+const LongestStatus = 'holiday photo from the summer.jpg: bilden är 19999 x 19999 bildpunkter; sidan tar högst 50 miljoner bildpunkter';
+const StorageNote = 'Webbläsaren kan rensa sparade pussel och bilder när utrymmet tar slut.';
 const phoneViewport = (w, h) => ({ width: w, height: h, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
                                    isLandscape: w > h });
 
@@ -407,12 +412,34 @@ const layoutOf = (page) => page.evaluate(() => {
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
   };
   const d = document.documentElement;
+  const msgs = document.getElementById('msgs');
+  const shown = (el) => getComputedStyle(el).display !== 'none' && el.getBoundingClientRect().height > 0;
+  // A label's own text, as laid out, against its button's inside.
+  const label = (b) => {
+    const range = document.createRange();
+    range.selectNodeContents(b);
+    const t = range.getBoundingClientRect(), r = b.getBoundingClientRect();
+    return { text: b.textContent, fits: b.scrollWidth <= b.clientWidth && t.left >= r.left + 1.5 && t.right <= r.right - 1.5 &&
+             t.top >= r.top && t.bottom <= r.bottom };
+  };
+  const line = parseFloat(getComputedStyle(document.getElementById('turn')).lineHeight) ||
+               1.4 * parseFloat(getComputedStyle(document.getElementById('turn')).fontSize);
   return {
     vw: innerWidth, vh: innerHeight, scrollW: d.scrollWidth, scrollH: d.scrollHeight,
     canvas: box(document.getElementById('screen')), stage: box(document.getElementById('stage')),
     strip: box(document.getElementById('strip')), add: box(document.getElementById('addbutton')),
     bar: box(document.getElementById('bar')),
     keys: Array.from(document.querySelectorAll('#strip button')).map(box),
+    arrows: Array.from(document.querySelectorAll('#strip .arrows button')).map(box),
+    labels: Array.from(document.querySelectorAll('#strip button')).map(label),
+    // Every message said is whole: inside its box, which needs no scrolling.
+    msgs: { box: box(msgs), scrolls: msgs.scrollHeight > msgs.clientHeight + 1,
+            cut: ['solved', 'status', 'note'].map((id) => document.getElementById(id)).filter(shown)
+              .filter((el) => { const r = el.getBoundingClientRect(), m = msgs.getBoundingClientRect();
+                                return r.top < m.top - 0.5 || r.bottom > m.bottom + 0.5 || el.scrollWidth > el.clientWidth + 1; })
+              .map((el) => el.id) },
+    turn: shown(document.getElementById('turn')) ?
+      { box: box(document.getElementById('turn')), lines: Math.round(document.getElementById('turn').getBoundingClientRect().height / line) } : null,
   };
 });
 
@@ -695,11 +722,11 @@ async function tests(browserName) {
   }
 
   // In Firefox the same sizes without touch, the strip shown by its button as a desktop player would.
-  await check('phone and tablet layouts: canvas at 4:3 as large as fits, strip and picture button shown, no scroll bar', async () => {
+  await check('phone and tablet layouts both ways up: canvas at 4:3 as large as fits, strip and picture button shown, every label in its button, the arrows together, the longest messages whole, the line on turning the phone, no scroll bar', async () => {
     const viewport = (w, h) => (chromium ? phoneViewport(w, h) : { width: w, height: h });
     const { context, page } = await openPage(browser, origin, null, { viewport: viewport(360, 640) });
     if (!chromium) await page.click('#keystoggle');
-    const bad = [];
+    const bad = [], sizes = {}, landscape = [];
     for (const [a, b] of Phones) {
       for (const [w, h] of [[a, b], [b, a]]) {
         await page.setViewport(viewport(w, h));
@@ -717,20 +744,41 @@ async function tests(browserName) {
           bad.push(where + 'canvas ' + c.width + 'x' + c.height + ' in ' + l.stage.width + 'x' + l.stage.height);
         }
         if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
-        // Solved, a long error and the note on keeping storage (which comes whenever the browser
-        // answers): said under the canvas, each alone and all at once, and nothing moves.
-        const tell = (which, on) => page.evaluate((w, o) => {
+        for (const k of l.labels) if (!k.fits) bad.push(where + 'the label ' + k.text + ' spills out of its button');
+        // The four arrows together: a row of touching keys, or a cross.
+        const a = l.arrows, row = a.every((k) => Math.abs(k.top - a[0].top) < 1) &&
+          a.slice(1).every((k, i) => k.left - a[i].right >= 0 && k.left - a[i].right <= 8);
+        if (!row) bad.push(where + 'the arrows stand apart: ' + a.map((k) => Math.round(k.left) + ',' + Math.round(k.top)).join(' '));
+        // Upright, one short line says a phone on its side gives a larger board, and it does.
+        if (h > w && w <= 760) {
+          if (!l.turn || l.turn.lines !== 1 || !inside(l.turn.box, l)) bad.push(where + 'the line on turning the phone ' + JSON.stringify(l.turn));
+          sizes[w + 'x' + h] = c.width;
+        }
+        if (w > h) landscape.push([w, h, c.width]);
+        // Solved, the longest error and the note on keeping storage (which comes whenever the
+        // browser answers): said under the canvas, each alone and all at once, each whole, and
+        // nothing moves.
+        const tell = (which, on) => page.evaluate((w, o, status, note) => {
           if (w.includes('solved')) Module.mirakoHost.solved(o ? 1 : 0);
-          if (w.includes('error')) Module.mirakoSay(o ? 'holiday photo from the summer.jpg: the file is cut short or damaged' : '', o);
-          if (w.includes('note')) Module.mirakoNote(o ? 'Webbläsaren kan rensa sparade pussel och bilder när utrymmet tar slut.' : '');
-        }, which, on);
+          if (w.includes('error')) Module.mirakoSay(o ? status : '', o);
+          if (w.includes('note')) Module.mirakoNote(o ? note : '');
+        }, which, on, LongestStatus, StorageNote);
         for (const said of [['solved'], ['error'], ['note'], ['solved', 'error', 'note']]) {
           await tell(said, true);
           const s = await layoutOf(page);
+          if (said.length === 3) await page.screenshot({ path: path.join(WORK, 'layout-' + w + 'x' + h + '-said.png') });
           await tell(said, false);
           if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
-              s.scrollH > s.vh) bad.push(where + said.join(' + ') + ' moves the page');
+              s.scrollH > s.vh || s.scrollW > s.vw) bad.push(where + said.join(' + ') + ' moves the page');
+          if (s.msgs.scrolls || s.msgs.cut.length || !inside(s.msgs.box, s)) {
+            bad.push(where + said.join(' + ') + ' is not whole (' + s.msgs.cut.join(' ') + ')');
+          }
         }
+      }
+    }
+    for (const [w, h, cw] of landscape) {
+      if (sizes[h + 'x' + w] !== undefined && cw <= sizes[h + 'x' + w]) {
+        bad.push(w + 'x' + h + ': on its side the canvas is ' + Math.round(cw) + ' wide, upright ' + Math.round(sizes[h + 'x' + w]));
       }
     }
     assert(bad.length === 0, bad.join('; '));
