@@ -12,6 +12,7 @@
 #include "hosts/sdl/play_folder.hpp"
 #include "hosts/sdl/put_files.hpp"
 #include "hosts/sdl/sdl_host.hpp"
+#include "menus/picturemenu.hpp"
 #include "platform/files.hpp"
 #include "platform/program.hpp"
 
@@ -70,6 +71,13 @@ int main(int argc, char** argv) {
   }
   std::fflush(stdout);
   ForgetFolder();
+  // A photo opened with the game becomes its puzzle: after the title the picture menu opens on
+  // the first new picture, so one ENTER starts it.
+  for (const PutLine& line : lines) {
+    if (!line.Ok) continue;
+    PictureList.WantedPicture = line.Name;
+    break;
+  }
   // Files dropped on the icon or opened from a file manager: the lines would reach nobody.
   if (!lines.empty() && !OutputIsSeen()) {
     std::string text;
@@ -79,7 +87,7 @@ int main(int argc, char** argv) {
       failed = failed || !line.Ok;
     }
     SDL_ShowSimpleMessageBox(failed ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION,
-                             "MIRAKO", text.c_str(), nullptr);
+                             "MIRAKO: files", text.c_str(), nullptr);
   }
 
   int code = 0;

@@ -128,7 +128,7 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
       lines.push_back({false, file + ": " + why});
     } else {
       added.emplace_back(lines.size(), name);
-      lines.push_back({true, file + ": put into the picture folder as " + name});
+      lines.push_back({true, file + ": put into the picture folder as " + name, name});
     }
   }
   for (const auto& [line, name] : added) {
