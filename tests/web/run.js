@@ -992,17 +992,25 @@ async function tests(browserName) {
         return { snap: shot.snap, n: d.n, first: d.first };
       }));
       await assertFanfare(page, dir, played.script);
-      // A finger that slides moves the pointer and presses nothing.
+      // A finger that slides takes the pointer along and clicks once, where it lifts.
       const buttons = await page.evaluate(() => window.mirakoButtons);
       const [sx, sy] = await pageXY(page, 100, 100);
       await page.touchscreen.touchStart(sx, sy);
       await page.touchscreen.touchMove(sx + 40, sy + 30);
+      await sleep(100);
+      const midway = await page.evaluate(() => [window.mirakoLastMove, window.mirakoButtons]);
       await page.touchscreen.touchMove(sx + 80, sy + 60);
       await page.touchscreen.touchEnd();
       await sleep(600);
-      assert(await page.evaluate(() => window.mirakoButtons) === buttons, 'a slide pressed a button');
+      assert(midway[1] === buttons && midway[0][0] > 140, 'while down: the pointer at ' + midway[0] + ', buttons ' + (midway[1] - buttons));
+      assert(await page.evaluate(() => window.mirakoButtons) === buttons + 2, 'a slide did not click once at its lift');
       const moved = await page.evaluate(() => window.mirakoLastMove);
-      assert(moved[0] > 110 && moved[1] > 110, 'the pointer did not follow the finger: ' + moved);
+      const lifted = await page.evaluate((x, y) => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return [Math.floor((x - r.left) * 640 / r.width), Math.floor((y - r.top) * 350 / r.height)];
+      }, sx + 80, sy + 60);
+      assert(Math.abs(moved[0] - lifted[0]) <= 2 && Math.abs(moved[1] - lifted[1]) <= 2,
+             'the click was at ' + moved + ', the finger lifted at ' + lifted);
       await synced(page);
       assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))),
         'MIRAKO.SAV differs from the native one');
