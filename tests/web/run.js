@@ -558,10 +558,6 @@ async function fingerPlayer(page, seed, zoom) {
     await touch('touchStart', [at]);
     await sleep(800);
     await touch('touchEnd', []);
-    if (process.env.DEBUG) {
-      await sleep(1000);
-      console.log('hold', before, JSON.stringify(await page.evaluate(() => [window.mirakoSteps, Module.mirakoHost.waiting, Module.mirakoHost.queue, Module.mirakoHost.idle, window.mirakoIdleAtStep, MirakoFingers.touch, MirakoFingers.resting, MirakoFingers.playing])));
-    }
     await stepDone(page, before);
     await p.snap();
   };
@@ -574,7 +570,11 @@ async function fingerPlayer(page, seed, zoom) {
     at = [at[0] + e[0], at[1] + e[1]];
     let idle = await idleNow();
     await touch('touchStart', [at]);
-    await quiet(idle);
+    await quiet(idle).catch(async (e) => {
+      throw new Error('a finger at ' + at.map(Math.round) + ' gave the program nothing: canvas ' + JSON.stringify(b) + ', ' +
+                      JSON.stringify(await page.evaluate(() => [MirakoFingers.touch, MirakoFingers.resting, MirakoFingers.pinch,
+                        MirakoFingers.zoom])) + ': ' + e.message);
+    });
     p.landings++;
     if (fix) {
       let first = true;
@@ -598,7 +598,29 @@ async function fingerPlayer(page, seed, zoom) {
     return m;
   };
   // An item of a list menu (its panel, its count); a wrong pick is noted.
-  p.pick = async (panel, count, item, what, final) => {
+  // A finger that lands on the item before the one wanted, sees it highlighted, slides on.
+  p.pickFromBefore = async (panel, count, item, what) => {
+    const offs = p.offLanding;
+    await p.pick(panel, count, item, what, false, item - 1);
+    if (p.offLanding === offs) p.wrong.push(what + ': the highlight did not show the item landed on');
+  };
+  // A finger that lands on an item and slides off the panel before it lifts: nothing is picked.
+  p.slideOff = async (panel, item) => {
+    const b = await box();
+    let at = css(b, (panel.left + panel.right) / 2, 13 * item + 14);
+    let idle = await idleNow();
+    await touch('touchStart', [at]);
+    await quiet(idle);
+    at = css(b, panel.right + 40, 13 * item + 14);
+    idle = await idleNow();
+    await touch('touchMove', [at]);
+    await quiet(idle);
+    const before = await stepsSoFar(page);
+    await touch('touchEnd', []);
+    await stepDone(page, before);
+    await p.snap();
+  };
+  p.pick = async (panel, count, item, what, final, landOn) => {
     const fix = zoom ? async (at, b) => {
       const h = await p.highlighted(panel, count);
       if (h === item) return null;
@@ -607,7 +629,7 @@ async function fingerPlayer(page, seed, zoom) {
       if (h === 0) return [0, (13 * item + 14) * k + b.top - at[1]];
       return [0, 13 * (item - h) * k];
     } : null;
-    const m = await p.tap((panel.left + panel.right) / 2, 13 * item + 14, 4, fix, final);
+    const m = await p.tap((panel.left + panel.right) / 2, 13 * (landOn || item) + 14, 4, fix, final);
     const got = m[0] >= panel.left + 8 && m[0] <= panel.right - 8 ? Math.floor((m[1] - 8) / 13) : 0;
     if (got !== item || m[1] < 13 * item + 8 || m[1] > 13 * item + 20) p.wrong.push(what + ' picked at ' + m);
   };
@@ -639,6 +661,13 @@ async function fingerPlayer(page, seed, zoom) {
     const gx = col * cw + cw / 2, gy = row * ch + ch / 2;
     if (zoom) {
       let b = await box();
+      // Far off the view: back to the whole board first, as a player pinches out to look.
+      const z0 = await page.evaluate(() => MirakoFingers.zoom.s), c0 = css(b, gx, gy), v0 = b.view;
+      const vw = v0.right - v0.left, vh = v0.bottom - v0.top;
+      if (z0 > 1 && (c0[0] < v0.left - vw / 2 || c0[0] > v0.right + vw / 2 || c0[1] < v0.top - vh / 2 || c0[1] > v0.bottom + vh / 2)) {
+        await p.pinch((v0.left + v0.right) / 2, (v0.top + v0.bottom) / 2, 1 / z0, 0, 0);
+        b = await box();
+      }
       const need = 44 / Math.min(cw * b.width / W, ch * b.height / H);
       if (need > 1.001) {
         const z = await page.evaluate(() => MirakoFingers.zoom.s), c = css(b, gx, gy), v = b.view;
@@ -647,10 +676,11 @@ async function fingerPlayer(page, seed, zoom) {
         await p.pinch(px, py, Math.min(6 / z, need * 1.05), 0, 0);
       }
       // Two fingers drag the cell towards the view's middle while it lies near or past its edge.
-      for (let k = 0; k < 4; ++k) {
+      for (let k = 0; k < 8; ++k) {
         b = await box();
-        const c = css(b, gx, gy), v = b.view, margin = 30;
-        if (c[0] >= v.left + margin && c[0] <= v.right - margin && c[1] >= v.top + margin && c[1] <= v.bottom - margin) break;
+        // Enough when the whole cell is in view: a landing within the error is on it.
+        const c = css(b, gx, gy), v = b.view, hx = cw / 2 * b.width / W, hy = ch / 2 * b.height / H;
+        if (c[0] - hx >= v.left && c[0] + hx <= v.right && c[1] - hy >= v.top && c[1] + hy <= v.bottom) break;
         const mx = (v.left + v.right) / 2, my = (v.top + v.bottom) / 2;
         const lx = (v.right - v.left) / 2 - 30, ly = (v.bottom - v.top) / 2 - 20;
         const dx = Math.max(-lx, Math.min(lx, mx - c[0])), dy = Math.max(-ly, Math.min(ly, my - c[1]));
@@ -665,6 +695,16 @@ async function fingerPlayer(page, seed, zoom) {
     const okA = await p.cell(a[0], a[1], cw, ch), okB = await p.cell(b[0], b[1], cw, ch);
     if (!okA || !okB) p.wrong.push(what + ': ' + a + ' with ' + b + (okA ? '' : ' (first missed)') + (okB ? '' : ' (second missed)'));
   };
+  // Swaps of cells chosen across the 800-piece board (the same ones for the same seed).
+  p.chosenSwaps = async (n, seed) => {
+    const choose = seeded(seed);
+    for (let i = 0; i < n; ++i) {
+      const a = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
+      let b = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
+      if (b[0] === a[0] && b[1] === a[1]) b = [(a[0] + 7) % 32, a[1]];
+      await p.swap(a, b, 20, 14, 'swap ' + (i + 1) + ' at 800');
+    }
+  };
   return p;
 }
 
@@ -674,6 +714,7 @@ async function fingerPlayer(page, seed, zoom) {
 async function fingerJourney(browser, origin, viewport, seed) {
   const { context, page, errors } = await openPage(browser, origin, null, { viewport });
   const p = await fingerPlayer(page, seed, true);
+  p.base = await page.evaluate(() => [document.getElementById('screen').offsetWidth, document.getElementById('screen').offsetHeight]);
   await p.tap(320, 175, 8, null);                           // the title
   await p.title(170, 'F2');
   await p.pick(PictureMenuBox, 9, 1, 'picture 1');
@@ -681,7 +722,7 @@ async function fingerJourney(browser, origin, viewport, seed) {
   await p.pick(LevelMenu, 7, 3, '3. Svårare');
   await p.hold();                                   // the menu bar
   await p.title(330, 'F3');
-  await p.pick(LevelMenu, 7, 6, '6. Spara pussel');
+  await p.pickFromBefore(LevelMenu, 7, 6, '6. Spara pussel');
   await synced(page);
   const saved = (await fileOf(page, 'MIRAKO.SAV')).toString('latin1').split(/\r?\n/).filter((l) => l !== '');
   const rows = Number(saved[2]), cols = Number(saved[3]), cw = Number(saved[4]), ch = Number(saved[5]);
@@ -701,13 +742,7 @@ async function fingerJourney(browser, origin, viewport, seed) {
   await p.hold();
   await p.title(330, 'F3');
   await p.pick(LevelMenu, 7, 4, '4. Svårast');
-  const choose = seeded(seed + 1);
-  for (let i = 0; i < 40; ++i) {
-    const a = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
-    let b = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
-    if (b[0] === a[0] && b[1] === a[1]) b = [(a[0] + 7) % 32, a[1]];
-    await p.swap(a, b, 20, 14, 'swap ' + (i + 1) + ' at 800');
-  }
+  await p.chosenSwaps(40, seed + 1);
   // The strip's arrows take the frame off the view; the view follows it.
   const frameSeen = async () => page.evaluate(() => {
     const v = Module._WebPlayView() >> 2, c = document.getElementById('screen').getBoundingClientRect();
@@ -716,6 +751,7 @@ async function fingerJourney(browser, origin, viewport, seed) {
     return x > s.left && x < s.right && y > s.top && y < s.bottom && MirakoFingers.zoom.s > 1;
   });
   p.unfollowed = [];
+  p.zoomUsed = await page.evaluate(() => MirakoFingers.zoom.s);
   for (const [key, n] of [['ArrowRight', 20], ['ArrowDown', 14]]) {
     for (let i = 0; i < n; ++i) {
       await p.key(key);
@@ -728,6 +764,9 @@ async function fingerJourney(browser, origin, viewport, seed) {
   await p.key('Escape');
   p.zoomBack = await page.evaluate(() => /scale/.test(document.getElementById('screen').style.transform));
   await p.hold();
+  await p.title(330, 'F3');
+  await p.slideOff(LevelMenu, 7);                           // "7. Avsluta", and off: nothing
+  if (await page.evaluate(() => Module.mirakoHost.over)) p.wrong.push('a slide off the menu picked "7. Avsluta"');
   await p.title(330, 'F3');
   await p.pick(LevelMenu, 7, 7, '7. Avsluta', true);
   await page.waitForSelector('#again', { visible: true, timeout: 10000 });
@@ -746,13 +785,7 @@ async function fingerTodays(browser, origin, viewport, seed) {
   await p.pick(PictureMenuBox, 9, 1, 'picture 1');
   await p.title(330, 'F3');
   await p.pick(LevelMenu, 7, 4, '4. Svårast');
-  const choose = seeded(seed + 1);
-  for (let i = 0; i < 20; ++i) {
-    const a = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
-    let b = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
-    if (b[0] === a[0] && b[1] === a[1]) b = [(a[0] + 7) % 32, a[1]];
-    await p.swap(a, b, 20, 14, 'swap ' + (i + 1) + ' at 800');
-  }
+  await p.chosenSwaps(20, seed + 1);
   await context.close();
   return p;
 }
@@ -1043,12 +1076,18 @@ async function tests(browserName) {
           return { snap: shot.snap, n: d.n, first: d.first };
         }).filter((d) => d.n);
         if (diffs.length) bad.push(where + diffs.length + ' of ' + p.snaps.length + ' canvases differ, first ' + JSON.stringify(diffs[0]));
+        const piece = Math.min(20 * p.base[0] / W, 14 * p.base[1] / H);
+        console.log('        ' + where + 'a piece of the 800 is ' + piece.toFixed(1) + ' CSS px at the whole view, ' +
+                    (piece * p.zoomUsed).toFixed(1) + ' at the ' + p.zoomUsed.toFixed(2) + 'x the player took, ' +
+                    (piece * 6).toFixed(1) + ' at the 6x the page offers');
         console.log('        ' + where + p.landings + ' landings, ' + p.snaps.length + ' canvases compared; ' + p.offLanding +
                     ' landed off the item or cell meant and were slid onto it before the lift; wrong picks ' + p.wrong.length);
         await p.context.close();
         const today = await fingerTodays(browser, origin, phoneViewport(w, h), 26);
         console.log('        ' + where + 'without zoom, picking where it lands: ' + today.wrong.length + ' of 20 swaps at 800 wrong');
-        if (today.wrong.length === 0) bad.push(where + 'today\'s taps made no wrong swap: the journey cannot tell the change');
+        // Upright a piece is a quarter of the finger's error circle; on its side the board is
+        // larger and today's taps may miss less often than a seed can show.
+        if (h > w && today.wrong.length === 0) bad.push(where + 'today\'s taps made no wrong swap: the journey cannot tell the change');
       }
       assert(bad.length === 0, bad.join('; '));
     });

@@ -16,7 +16,8 @@ PhotoConverter GamePhotoConverter();
 struct PutLine {
   bool Ok = false;
   std::string Text;  // one line, without the program's name: "FILE: ..."
-  std::string Name = {};  // the picture's name in the folder, when it was put in
+  // The picture's name in the folder, when it was put in.
+  std::string Name = {};
 };
 // One line for each file, in order; a file that fails does not stop the others. A new picture
 // that falls outside the names the picture menu lists says so.

@@ -20,7 +20,7 @@ var MirakoFingers = {
   pinch: null,     // two fingers on the view
   resting: false,  // fingers of a pinch still down: none of them aims
   zoom: { s: 1, x: 0, y: 0 },  // the view while in play: scale, and the shift of its top left
-  shown: false,    // the zoom is on the canvas now
+  shown: false,    // the shift on the canvas now, while zoomed
   playing: false,  // the board is in play (no menu, message or panel over it)
   cell: null,      // the cursor's cell at the last present [x, y, w, h] in page pixels
 
@@ -123,8 +123,7 @@ var MirakoFingers = {
   // The canvas's box as the page lays it out, without the view's zoom, in client pixels.
   base: function () {
     var c = this.canvas, r = c.getBoundingClientRect(), on = this.shown;
-    return { left: r.left - (on ? this.zoom.x : 0), top: r.top - (on ? this.zoom.y : 0),
-             width: c.offsetWidth, height: c.offsetHeight };
+    return { left: r.left - (on ? on.x : 0), top: r.top - (on ? on.y : 0), width: c.offsetWidth, height: c.offsetHeight };
   },
 
   // The point of the canvas under the pinch's first middle stays under its middle now.
@@ -136,11 +135,19 @@ var MirakoFingers = {
     this.apply();
   },
 
-  // The view kept on the canvas: it never shows past the canvas's edges.
+  // The view kept on the canvas: zoomed, the canvas covers the whole of its stage (the space the
+  // page gives it) and never shows past its own edges; while smaller than the stage it stands
+  // in the stage's middle, as the page lays it out.
   clamp: function (box) {
-    var z = this.zoom;
-    z.x = Math.min(0, Math.max(box.width - z.s * box.width, z.x));
-    z.y = Math.min(0, Math.max(box.height - z.s * box.height, z.y));
+    var z = this.zoom, st = this.canvas.parentElement.getBoundingClientRect();
+    // One axis: the stage's start and size as seen from the canvas's box, the canvas's size.
+    var fit = function (shift, from, room, size) {
+      var big = z.s * size;
+      if (big <= room) return from + (room - big) / 2;
+      return Math.min(from, Math.max(from + room - big, shift));
+    };
+    z.x = fit(z.x, st.left - box.left, st.width, box.width);
+    z.y = fit(z.y, st.top - box.top, st.height, box.height);
   },
 
   apply: function () {
@@ -148,7 +155,7 @@ var MirakoFingers = {
     this.clamp(box);
     var z = this.zoom, on = this.playing && z.s > 1;
     this.canvas.style.transform = on ? 'translate(' + z.x + 'px, ' + z.y + 'px) scale(' + z.s + ')' : '';
-    this.shown = on;
+    this.shown = on ? { x: z.x, y: z.y } : false;
   },
 
   // After each picture: the whole view while a menu, message or panel is up, the zoom again in
@@ -165,20 +172,23 @@ var MirakoFingers = {
       if (!playing) this.pinch = null;
       this.apply();
     }
-    if (moved && this.shown) this.follow(cell);
+    // A finger has the frame under it; the keys may take it anywhere.
+    if (moved && this.shown && !this.touch && !this.pinch && !this.resting) this.follow(cell);
   },
 
   follow: function (cell) {
-    var box = this.base(), z = this.zoom;
+    var box = this.base(), z = this.zoom, st = this.canvas.parentElement.getBoundingClientRect();
     var kx = box.width / 640 * z.s, ky = box.height / 350 * z.s;
+    // The cell and the stage from the canvas's box.
     var left = cell[0] * kx + z.x, top = cell[1] * ky + z.y;
     var right = left + cell[2] * kx, bottom = top + cell[3] * ky;
+    var vl = st.left - box.left, vt = st.top - box.top, vr = vl + st.width, vb = vt + st.height;
     // Brought in with a cell's margin (the clamp keeps the view on the canvas).
     var mx = cell[2] * kx, my = cell[3] * ky;
-    if (left < 0) z.x += mx - left;
-    else if (right > box.width) z.x -= right - box.width + mx;
-    if (top < 0) z.y += my - top;
-    else if (bottom > box.height) z.y -= bottom - box.height + my;
+    if (left < vl) z.x += vl - left + mx;
+    else if (right > vr) z.x -= right - vr + mx;
+    if (top < vt) z.y += vt - top + my;
+    else if (bottom > vb) z.y -= bottom - vb + my;
     this.apply();
   },
 };

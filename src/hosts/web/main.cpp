@@ -11,8 +11,8 @@
 
 #include "convert_image.hpp"
 #include "frame/frame.hpp"
-#include "menus/mainmenu.hpp"
 #include "hosts/web/web_host.hpp"
+#include "menus/mainmenu.hpp"
 #include "platform/files.hpp"
 #include "platform/program.hpp"
 #include "puzzle/board.hpp"
