@@ -422,8 +422,8 @@ const layoutOf = (page) => page.evaluate(() => {
     return { text: b.textContent, fits: b.scrollWidth <= b.clientWidth && t.left >= r.left + 1.5 && t.right <= r.right - 1.5 &&
              t.top >= r.top && t.bottom <= r.bottom };
   };
-  const line = parseFloat(getComputedStyle(document.getElementById('turn')).lineHeight) ||
-               1.4 * parseFloat(getComputedStyle(document.getElementById('turn')).fontSize);
+  const turn = document.getElementById('turn');
+  const line = turn && (parseFloat(getComputedStyle(turn).lineHeight) || 1.4 * parseFloat(getComputedStyle(turn).fontSize));
   return {
     vw: innerWidth, vh: innerHeight, scrollW: d.scrollWidth, scrollH: d.scrollHeight,
     canvas: box(document.getElementById('screen')), stage: box(document.getElementById('stage')),
@@ -438,8 +438,7 @@ const layoutOf = (page) => page.evaluate(() => {
               .filter((el) => { const r = el.getBoundingClientRect(), m = msgs.getBoundingClientRect();
                                 return r.top < m.top - 0.5 || r.bottom > m.bottom + 0.5 || el.scrollWidth > el.clientWidth + 1; })
               .map((el) => el.id) },
-    turn: shown(document.getElementById('turn')) ?
-      { box: box(document.getElementById('turn')), lines: Math.round(document.getElementById('turn').getBoundingClientRect().height / line) } : null,
+    turn: turn && shown(turn) ? { box: box(turn), lines: Math.round(turn.getBoundingClientRect().height / line) } : null,
   };
 });
 
@@ -1118,7 +1117,7 @@ async function tests(browserName) {
         if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
         for (const k of l.labels) if (!k.fits) bad.push(where + 'the label ' + k.text + ' spills out of its button');
         // The four arrows together: a row of touching keys, or a cross.
-        const a = l.arrows, row = a.every((k) => Math.abs(k.top - a[0].top) < 1) &&
+        const a = l.arrows, row = a.length === 4 && a.every((k) => Math.abs(k.top - a[0].top) < 1) &&
           a.slice(1).every((k, i) => k.left - a[i].right >= 0 && k.left - a[i].right <= 8);
         if (!row) bad.push(where + 'the arrows stand apart: ' + a.map((k) => Math.round(k.left) + ',' + Math.round(k.top)).join(' '));
         // Upright, one short line says a phone on its side gives a larger board, and it does.
