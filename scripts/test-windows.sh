@@ -64,6 +64,10 @@ echo "== photos given to mirako.exe go into its folder as the native game puts t
 wineserver -w
 tests/windows/check-photos.sh "$native" "$out"
 
+echo "== a photo given to mirako.exe: the message box, then the picture menu on it and its picture"
+wineserver -w
+tests/hosts/check-given-photo.sh "$native" "$out"
+
 echo "== the zip in a folder it may not write to plays in the per-user folder"
 wineserver -w
 tests/windows/check-readonly-zip.sh "$out"

@@ -8,8 +8,9 @@
 #   scripts/windows-window-check.sh path/to/mirako.exe   (WINEPREFIX as the caller set it)
 # A portable copy is put beside the bundled pictures and plays there. With MIRAKO_PLAY_FOLDER
 # (a path on this side) the program is an installed one: it is started where it is, from another
-# folder, and must play in that folder. MIRAKO_ARGS (one a line) go to the program, and with
-# MIRAKO_LOG its output is kept in that file.
+# folder, and must play in that folder. MIRAKO_ARGS (one a line) go to the program (its message
+# box with the lines about them is answered with ENTER), MIRAKO_KEYS replace the game's keys, and
+# with MIRAKO_LOG its output is kept in that file.
 set -euo pipefail
 exe=$(cd "$(dirname "$1")" && pwd)/$(basename "$1")
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -39,6 +40,20 @@ args=()
 [ -z "${MIRAKO_ARGS:-}" ] || mapfile -t args <<<"$MIRAKO_ARGS"
 wine "$exe" "${args[@]}" >out.txt 2>err.txt &
 pid=$!
+if [ -n "${MIRAKO_ARGS:-}" ]; then
+  # Standard error is a file here, not a terminal: the lines come in a message box first.
+  box=
+  for _ in $(seq 1 300); do
+    box=$(xwininfo -root -tree 2>/dev/null | awk '/ "MIRAKO: files": / { print $1; exit }')
+    [ -n "$box" ] && break
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  [ -n "$box" ] || { echo "mirako.exe showed no message box for the files given" >&2; cat err.txt >&2; exit 1; }
+  sleep 0.5
+  xdotool windowfocus --sync "$box" >/dev/null 2>&1 || true
+  xdotool key Return
+fi
 shown=
 for _ in $(seq 1 300); do
   if xdotool search --name '^MIRAKO$' >/dev/null 2>&1 && lit; then
@@ -62,7 +77,8 @@ keys() {
     sleep 0.4
   done
 }
-keys Return F2 Return F3 1 Return Return Right Return Escape F3 6 Return F3 7 Return
+# shellcheck disable=SC2086  # the keys, one a word
+keys ${MIRAKO_KEYS:-Return F2 Return F3 1 Return Return Right Return Escape F3 6 Return F3 7 Return}
 status=
 for _ in $(seq 1 100); do
   if ! kill -0 "$pid" 2>/dev/null; then

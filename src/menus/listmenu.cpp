@@ -87,6 +87,11 @@ void RunListMenu(int16_t left, int16_t top, int16_t right, int16_t count,
              selection,
              static_cast<int16_t>(top + 10),
              static_cast<int16_t>(count > 9 ? left + 23 : left + 15)};
+  // A caller that starts on another item (a picture given at start) has it on its own line.
+  if (selection > 1 && selection <= count) {
+    m.HighLine = LineOf(selection);
+    m.HighX = TextXOf(m, selection);
+  }
   Hide();
   int16_t lastCode = 0;
   int16_t running = 0;

@@ -38,8 +38,13 @@ void OpenMenu(uint8_t scan, MenuKeyPair& MenuKey) {
 
 }  // namespace
 
+bool MainMenuRunning = false;
+
 void MainMenuLoop() {
   MenuKeyPair MenuKey{255, 255};
+  // A picture given at start: its menu opens at once, as if F2 had been pressed.
+  if (!PictureList.WantedPicture.empty()) MenuKey = {0, 60};
+  MainMenuRunning = true;
   Play.LastKey = 255;
   Game.LoadFailed = false;
   Game.LevelChosen = false;
@@ -84,6 +89,7 @@ void MainMenuLoop() {
       break;
   }
 
+  MainMenuRunning = false;
   if (Mouse.MousePresent) HidePointer(Mouse.PointerX, Mouse.PointerY);
   // After a new game or a loaded puzzle the board has been redrawn under the bar.
   if (!Game.GameLoaded && !Game.LevelChosen) RemoveMenuBar();

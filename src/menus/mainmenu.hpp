@@ -3,3 +3,5 @@
 // The main-menu loop: runs the menu bar until a puzzle can be played.
 #pragma once
 void MainMenuLoop();
+// While the loop runs (a menu, a panel or the bar is up): the page shows the whole screen then.
+extern bool MainMenuRunning;

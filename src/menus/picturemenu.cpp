@@ -100,6 +100,19 @@ void ScanPictures() {
   L.PictureCount = std::min<int16_t>(kept, MaxPictures);
 }
 
+namespace {
+// The item of the picture given at start (once), else the first.
+int16_t WantedSelection() {
+  std::string wanted;
+  wanted.swap(PictureList.WantedPicture);
+  for (int16_t k = 1; !wanted.empty() && k <= PictureList.PictureCount; ++k) {
+    if (ResolveDosName(PictureList.PictureNames[k] + "." + PictureList.PictureExts[k]) == wanted)
+      return k;
+  }
+  return 1;
+}
+}  // namespace
+
 bool PictureMenuLists(const std::string& hostName) {
   ForgetFolder();
   ScanPictures();
@@ -138,7 +151,7 @@ void PictureMenu(MenuKeyPair& MenuKey) {
   }
   Show();
 
-  int16_t selection = 1;
+  int16_t selection = WantedSelection();
   RunListMenu(Left, 14, Right, n, items, selection, MenuKey);
   Hide();
 
@@ -181,4 +194,5 @@ void ResetPictureListState() {
     PictureList.PictureExts[k].clear();
   }
   PictureList.PictureCount = 0;
+  PictureList.WantedPicture.clear();
 }

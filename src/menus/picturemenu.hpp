@@ -15,6 +15,9 @@ struct PictureListState {
   std::string PictureNames[MaxListed + 1];  // 1-based
   std::string PictureExts[MaxListed + 1];
   int16_t PictureCount;
+  // A picture given to the game as it started (its host name): the main-menu loop opens the
+  // picture menu at once, with this picture highlighted, the first time it runs.
+  std::string WantedPicture;
 };
 extern PictureListState PictureList;
 

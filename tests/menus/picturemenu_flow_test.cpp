@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <string>
 
+#include "frame/frame.hpp"
 #include "menus/menubar.hpp"
+#include "menus/picturemenu.hpp"
 #include "pictures/picture.hpp"
 #include "pictures/picture_files.hpp"
 #include "platform/cp437.hpp"
@@ -244,3 +246,24 @@ TEST_F(PictureMenuFlow, AChoiceDiscardsTheBoardEvenWhenThePictureFailsToLoad) {
 }
 
 }  // namespace
+
+// A picture given to the game as it starts: after the title the picture menu is open on it, one
+// ENTER loads it, and the next opening starts on item 1 again.
+TEST_F(PictureMenuFlow, APictureGivenAtStartIsHighlightedOnceRightAfterTheTitle) {
+  for (const char* name : {"A", "B", "C"}) WritePcxPicture(name, FlatPicture(3));
+  ScriptResult r = RunEntry(
+      [] {
+        PictureList.WantedPicture = "C.PCX";
+        RunMirako();
+      },
+      "key ENTER\nsnap menu.png\nkey ENTER\nsnap chosen.png\nkey F2\nsnap again.png\nkey ESC\n",
+      KeysOnly());
+  ASSERT_EQ(r.Snaps.size(), 3u) << r.Error;
+  EXPECT_EQ(OpenTab(r.Snaps[0]), 60);
+  EXPECT_TRUE(ShowsItem(r.Snaps[0], 133, 1, "A", false));
+  EXPECT_TRUE(ShowsItem(r.Snaps[0], 133, 3, "C", true));
+  EXPECT_EQ(Picture.PictureName, "C");
+  ExpectPictureUnderBar(r.Snaps[1], FlatPicture(3));
+  EXPECT_TRUE(ShowsItem(r.Snaps[2], 133, 1, "A", true));
+  EXPECT_TRUE(ShowsItem(r.Snaps[2], 133, 3, "C", false));
+}

@@ -481,7 +481,12 @@ async function replayPhone(page, steps) {
   return { script, shots };
 }
 
-const Phones = [[360, 640], [393, 851], [1024, 768]];
+// Phones and tablets, each taken both ways up.
+const Phones = [[360, 640], [375, 667], [393, 852], [412, 915], [430, 932], [600, 960], [768, 1024], [1024, 768]];
+// The longest lines the page says: a long photo name with the longest refusal, the note on
+// keeping the storage and the solved line.
+const LongestStatus = 'holiday photo from the summer.jpg: bilden är 19999 x 19999 bildpunkter; sidan tar högst 50 miljoner bildpunkter';
+const StorageNote = 'Webbläsaren kan rensa sparade pussel och bilder när utrymmet tar slut.';
 const phoneViewport = (w, h) => ({ width: w, height: h, deviceScaleFactor: 2, isMobile: true, hasTouch: true,
                                    isLandscape: w > h });
 
@@ -492,12 +497,33 @@ const layoutOf = (page) => page.evaluate(() => {
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
   };
   const d = document.documentElement;
+  const msgs = document.getElementById('msgs');
+  const shown = (el) => getComputedStyle(el).display !== 'none' && el.getBoundingClientRect().height > 0;
+  // A label's own text, as laid out, against its button's inside.
+  const label = (b) => {
+    const range = document.createRange();
+    range.selectNodeContents(b);
+    const t = range.getBoundingClientRect(), r = b.getBoundingClientRect();
+    return { text: b.textContent, fits: b.scrollWidth <= b.clientWidth && t.left >= r.left + 1.5 && t.right <= r.right - 1.5 &&
+             t.top >= r.top && t.bottom <= r.bottom };
+  };
+  const turn = document.getElementById('turn');
+  const line = turn && (parseFloat(getComputedStyle(turn).lineHeight) || 1.4 * parseFloat(getComputedStyle(turn).fontSize));
   return {
     vw: innerWidth, vh: innerHeight, scrollW: d.scrollWidth, scrollH: d.scrollHeight,
     canvas: box(document.getElementById('screen')), stage: box(document.getElementById('stage')),
     strip: box(document.getElementById('strip')), add: box(document.getElementById('addbutton')),
     bar: box(document.getElementById('bar')),
     keys: Array.from(document.querySelectorAll('#strip button')).map(box),
+    arrows: Array.from(document.querySelectorAll('#strip .arrows button')).map(box),
+    labels: Array.from(document.querySelectorAll('#strip button')).map(label),
+    // Every message said is whole: inside its box, which needs no scrolling.
+    msgs: { box: box(msgs), scrolls: msgs.scrollHeight > msgs.clientHeight + 1,
+            cut: ['solved', 'status', 'note'].map((id) => document.getElementById(id)).filter(shown)
+              .filter((el) => { const r = el.getBoundingClientRect(), m = msgs.getBoundingClientRect();
+                                return r.top < m.top - 0.5 || r.bottom > m.bottom + 0.5 || el.scrollWidth > el.clientWidth + 1; })
+              .map((el) => el.id) },
+    turn: turn && shown(turn) ? { box: box(turn), lines: Math.round(turn.getBoundingClientRect().height / line) } : null,
   };
 });
 
@@ -521,6 +547,331 @@ function launch(browserName, profileDir) {
   }
   return puppeteer.launch({ browser: 'firefox', executablePath: process.env.FIREFOX || '/usr/bin/firefox-esr',
                             headless: true, userDataDir: profileDir });
+}
+
+
+// ---- a finger with its error: a scripted player on a phone that aims at the centre of what it
+// wants and lands up to `error` CSS pixels off (a fixed seed). With `zoom` it uses what the page
+// offers: two fingers zoom the board until a piece is a finger wide, and in a menu it lands,
+// sees the highlight and slides onto its item before lifting. Without, it taps as on today's
+// page: where it lands it picks. The touches are the browser's own (CDP), two at once for a
+// pinch. What the program pulled is kept, so mirako-script can replay the same game moves.
+function seeded(seed) {
+  return () => {
+    seed = (seed + 0x6D2B79F5) | 0;
+    let t = Math.imul(seed ^ (seed >>> 15), 1 | seed);
+    t = (t + Math.imul(t ^ (t >>> 7), 61 | t)) ^ t;
+    return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+  };
+}
+
+const ScanNames = { 28: 'ENTER', 1: 'ESC', 15: 'TAB', 72: 'UP', 80: 'DOWN', 75: 'LEFT', 77: 'RIGHT',
+                    59: 'F1', 60: 'F2', 61: 'F3', 62: 'F4' };
+const LevelMenu = { left: 244, right: 447 };  // the level menu's panel
+const PictureMenuBox = { left: 118, right: 242 };
+
+async function fingerPlayer(page, seed, zoom) {
+  const cdp = await page.createCDPSession();
+  const random = seeded(seed);
+  await countSteps(page);
+  // Every event the program takes, in its order.
+  await page.evaluate(() => {
+    const h = Module.mirakoHost, pull = h.pull;
+    window.mirakoPulled = [];
+    h.pull = function (out) {
+      const got = pull.call(h, out);
+      if (got) window.mirakoPulled.push(Array.from(HEAP32.subarray(out >> 2, (out >> 2) + 6)));
+      return got;
+    };
+  });
+  const p = { page, cdp, zoom, wrong: [], offLanding: 0, landings: 0, snaps: [], taken: 0, script: '', buttons: 0 };
+  const box = () => page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect(), s = document.getElementById('stage').getBoundingClientRect();
+    return { left: r.left, top: r.top, width: r.width, height: r.height,
+             view: { left: Math.max(r.left, s.left), top: Math.max(r.top, s.top), right: Math.min(r.right, s.right), bottom: Math.min(r.bottom, s.bottom) } };
+  });
+  const css = (b, gx, gy) => [b.left + gx * b.width / W, b.top + gy * b.height / H];
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent',
+    { type, touchPoints: points.map((q, i) => ({ x: q[0], y: q[1], id: i, radiusX: 5, radiusY: 5, force: 1 })) });
+  const idleNow = () => idleCount(page);
+  const quiet = async (before) => settle(page, before);
+  const off = (r) => {
+    const a = random() * 2 * Math.PI, d = r * Math.sqrt(random());
+    return [d * Math.cos(a), d * Math.sin(a)];
+  };
+  // The events pulled since the last snap, as mirako-script lines; then the canvas, as a snap.
+  let lastMask = 0;
+  p.snap = async () => {
+    const pulled = await page.evaluate(() => window.mirakoPulled.splice(0));
+    for (const e of pulled) {
+      if (e[0] === 1) p.script += 'key ' + ScanNames[e[2]] + '\n';
+      else if (e[0] === 3) p.script += 'move ' + e[1] + ' ' + e[2] + '\n';
+      else if (e[0] === 4) {
+        for (const [bit, name] of [[1, 'left'], [2, 'right']]) {
+          if ((e[1] & bit) && !(lastMask & bit)) p.script += 'press ' + name + '\n';
+          if (!(e[1] & bit) && (lastMask & bit)) p.script += 'release ' + name + '\n';
+        }
+        lastMask = e[1];
+      } else throw new Error('the player gave the program an event of kind ' + e[0]);
+    }
+    const name = 's' + p.snaps.length + '.png';
+    p.snaps.push({ snap: name, rgb: zlib.deflateSync(await canvasRgb(page), { level: 1 }) });  // kept small
+    p.script += 'snap ' + name + '\n';
+  };
+  // The item of a list menu highlighted now, as the screen shows it (its bar black).
+  p.highlighted = (panel, count) => page.evaluate((l, r, n) => {
+    const g = document.getElementById('screen').getContext('2d');
+    for (let i = 1; i <= n; ++i) {
+      const d = g.getImageData(r - 10, 13 * i + 9, 1, 1).data;
+      if (d[0] + d[1] + d[2] === 0) return i;
+    }
+    return 0;
+  }, panel.left, panel.right, count);
+  // The strip's key.
+  p.key = async (code) => {
+    const b = await (await page.$('#strip button[data-key="' + code + '"]')).boundingBox();
+    const before = await stepsSoFar(page);
+    await touch('touchStart', [[b.x + b.width / 2, b.y + b.height / 2]]);
+    await touch('touchEnd', []);
+    await stepDone(page, before);
+    await p.snap();
+  };
+  // A finger held still: the right button, which opens the menu bar in play.
+  p.hold = async () => {
+    const v = (await box()).view, at = [(v.left + v.right) / 2, (v.top + v.bottom) / 2], before = await stepsSoFar(page);
+    await touch('touchStart', [at]);
+    await sleep(800);
+    await touch('touchEnd', []);
+    await stepDone(page, before);
+    await p.snap();
+  };
+  // Lands near the aim, lets the program take it, and (with the change) slides until `right`
+  // says the finger is on what it wants; then lifts. Returns the page pixel the lift pressed at.
+  p.tap = async (gx, gy, error, fix, final) => {
+    const b = await box();
+    let at = css(b, gx, gy);
+    const e = off(error);
+    at = [at[0] + e[0], at[1] + e[1]];
+    let idle = await idleNow();
+    await touch('touchStart', [at]);
+    await quiet(idle).catch(async (e) => {
+      throw new Error('a finger at ' + at.map(Math.round) + ' gave the program nothing: canvas ' + JSON.stringify(b) + ', ' +
+                      JSON.stringify(await page.evaluate(() => [MirakoFingers.touch, MirakoFingers.resting, MirakoFingers.pinch,
+                        MirakoFingers.zoom])) + ': ' + e.message);
+    });
+    p.landings++;
+    if (fix) {
+      let first = true;
+      for (let tries = 0; tries < 4; ++tries) {
+        const d = await fix(at, b);
+        if (!d) break;
+        if (first) p.offLanding++;
+        first = false;
+        at = [at[0] + d[0], at[1] + d[1]];
+        idle = await idleNow();
+        await touch('touchMove', [at]);
+        await quiet(idle);
+      }
+    }
+    const before = await stepsSoFar(page);
+    await touch('touchEnd', []);
+    if (final) return page.evaluate(() => window.mirakoLastMove);  // the program ends at the lift
+    await stepDone(page, before);
+    const m = await page.evaluate(() => window.mirakoLastMove);
+    await p.snap();
+    return m;
+  };
+  // An item of a list menu (its panel, its count); a wrong pick is noted.
+  // A finger that lands on the item before the one wanted, sees it highlighted, slides on.
+  p.pickFromBefore = async (panel, count, item, what) => {
+    const offs = p.offLanding;
+    await p.pick(panel, count, item, what, false, item - 1);
+    if (p.offLanding === offs) p.wrong.push(what + ': the highlight did not show the item landed on');
+  };
+  // A finger that lands on an item and slides off the panel before it lifts: nothing is picked.
+  p.slideOff = async (panel, item) => {
+    const b = await box();
+    let at = css(b, (panel.left + panel.right) / 2, 13 * item + 14);
+    let idle = await idleNow();
+    await touch('touchStart', [at]);
+    await quiet(idle);
+    at = css(b, panel.right + 40, 13 * item + 14);
+    idle = await idleNow();
+    await touch('touchMove', [at]);
+    await quiet(idle);
+    const before = await stepsSoFar(page);
+    await touch('touchEnd', []);
+    await stepDone(page, before);
+    await p.snap();
+  };
+  p.pick = async (panel, count, item, what, final, landOn) => {
+    const fix = zoom ? async (at, b) => {
+      const h = await p.highlighted(panel, count);
+      if (h === item) return null;
+      // The finger moves by the rows between, or onto the panel when it is on none.
+      const k = b.height / H;
+      if (h === 0) return [0, (13 * item + 14) * k + b.top - at[1]];
+      return [0, 13 * (item - h) * k];
+    } : null;
+    const m = await p.tap((panel.left + panel.right) / 2, 13 * (landOn || item) + 14, 4, fix, final);
+    const got = m[0] >= panel.left + 8 && m[0] <= panel.right - 8 ? Math.floor((m[1] - 8) / 13) : 0;
+    if (got !== item || m[1] < 13 * item + 8 || m[1] > 13 * item + 20) p.wrong.push(what + ' picked at ' + m);
+  };
+  // A title of the menu bar.
+  p.title = async (x, what) => {
+    const m = await p.tap(x, 6, 4, null);
+    if (m[1] > 11) p.wrong.push(what + ' tapped at ' + m);
+  };
+  // Two fingers: from a spread about the point to `scale` times it, and moved by (dx, dy).
+  p.pinch = async (cx, cy, scale, dx, dy) => {
+    const idle = await idleNow();
+    const d0 = 40, steps = 8;
+    const at = (t) => {
+      const d = d0 * (1 + (scale - 1) * t) / 2, x = cx + dx * t, y = cy + dy * t;
+      return [[x - d, y], [x + d, y]];
+    };
+    const first = at(0);
+    await touch('touchStart', [first[0]]);
+    await touch('touchStart', first);
+    for (let i = 1; i <= steps; ++i) await touch('touchMove', at(i / steps));
+    await touch('touchEnd', [at(1)[1]]);
+    await touch('touchEnd', []);
+    await quiet(idle);
+    await p.snap();
+  };
+  // A board cell, zoomed in first where a finger's error could miss it and the view moved
+  // to it where it lies outside the view. Returns whether the cell the lift took was the one meant.
+  p.cell = async (col, row, cw, ch) => {
+    const gx = col * cw + cw / 2, gy = row * ch + ch / 2;
+    if (zoom) {
+      let b = await box();
+      // Far off the view: back to the whole board first, as a player pinches out to look.
+      const z0 = await page.evaluate(() => MirakoFingers.zoom.s), c0 = css(b, gx, gy), v0 = b.view;
+      const vw = v0.right - v0.left, vh = v0.bottom - v0.top;
+      if (z0 > 1 && (c0[0] < v0.left - vw / 2 || c0[0] > v0.right + vw / 2 || c0[1] < v0.top - vh / 2 || c0[1] > v0.bottom + vh / 2)) {
+        await p.pinch((v0.left + v0.right) / 2, (v0.top + v0.bottom) / 2, 1 / z0, 0, 0);
+        b = await box();
+      }
+      const need = 44 / Math.min(cw * b.width / W, ch * b.height / H);
+      if (need > 1.001) {
+        const z = await page.evaluate(() => MirakoFingers.zoom.s), c = css(b, gx, gy), v = b.view;
+        // Pinched about the cell, the fingers kept inside the view.
+        const px = Math.min(Math.max(c[0], v.left + 100), v.right - 100), py = Math.min(Math.max(c[1], v.top + 30), v.bottom - 30);
+        await p.pinch(px, py, Math.min(6 / z, need * 1.05), 0, 0);
+      }
+      // Two fingers drag the cell towards the view's middle while it lies near or past its edge.
+      for (let k = 0; k < 8; ++k) {
+        b = await box();
+        // Enough when the whole cell is in view: a landing within the error is on it.
+        const c = css(b, gx, gy), v = b.view, hx = cw / 2 * b.width / W, hy = ch / 2 * b.height / H;
+        if (c[0] - hx >= v.left && c[0] + hx <= v.right && c[1] - hy >= v.top && c[1] + hy <= v.bottom) break;
+        const mx = (v.left + v.right) / 2, my = (v.top + v.bottom) / 2;
+        const lx = (v.right - v.left) / 2 - 30, ly = (v.bottom - v.top) / 2 - 20;
+        const dx = Math.max(-lx, Math.min(lx, mx - c[0])), dy = Math.max(-ly, Math.min(ly, my - c[1]));
+        await p.pinch(mx - dx / 2, my - dy / 2, 1, dx, dy);
+      }
+    }
+    const m = await p.tap(gx, gy, 8, null);
+    return Math.floor(m[0] / cw) === col && Math.floor(m[1] / ch) === row;
+  };
+  // A swap of two cells; a wrong one is noted.
+  p.swap = async (a, b, cw, ch, what) => {
+    const okA = await p.cell(a[0], a[1], cw, ch), okB = await p.cell(b[0], b[1], cw, ch);
+    if (!okA || !okB) p.wrong.push(what + ': ' + a + ' with ' + b + (okA ? '' : ' (first missed)') + (okB ? '' : ' (second missed)'));
+  };
+  // Swaps of cells chosen across the 800-piece board (the same ones for the same seed).
+  p.chosenSwaps = async (n, seed) => {
+    const choose = seeded(seed);
+    for (let i = 0; i < n; ++i) {
+      const a = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
+      let b = [Math.floor(choose() * 32), Math.floor(choose() * 25)];
+      if (b[0] === a[0] && b[1] === a[1]) b = [(a[0] + 7) % 32, a[1]];
+      await p.swap(a, b, 20, 14, 'swap ' + (i + 1) + ' at 800');
+    }
+  };
+  return p;
+}
+
+// The player's journey, both ways up: the picture by taps, a 280-piece board saved from the
+// level menu and solved by taps, an 800-piece board with 40 chosen swaps, the view following
+// the frame moved by the strip's arrows, and "7. Avsluta". Returns the player.
+async function fingerJourney(browser, origin, viewport, seed) {
+  const { context, page, errors } = await openPage(browser, origin, null, { viewport });
+  const p = await fingerPlayer(page, seed, true);
+  p.base = await page.evaluate(() => [document.getElementById('screen').offsetWidth, document.getElementById('screen').offsetHeight]);
+  await p.tap(320, 175, 8, null);                           // the title
+  await p.title(170, 'F2');
+  await p.pick(PictureMenuBox, 9, 1, 'picture 1');
+  await p.title(330, 'F3');
+  await p.pick(LevelMenu, 7, 3, '3. Svårare');
+  await p.hold();                                   // the menu bar
+  await p.title(330, 'F3');
+  await p.pickFromBefore(LevelMenu, 7, 6, '6. Spara pussel');
+  await synced(page);
+  const saved = (await fileOf(page, 'MIRAKO.SAV')).toString('latin1').split(/\r?\n/).filter((l) => l !== '');
+  const rows = Number(saved[2]), cols = Number(saved[3]), cw = Number(saved[4]), ch = Number(saved[5]);
+  const board = saved.slice(6).map(Number);
+  assert(rows === 14 && cols === 20 && board.length === 280, 'the saved board: ' + saved.slice(0, 6).join(' '));
+  await p.key('Escape');                                    // back to the board
+  // Solved slot by slot: the piece that belongs there is fetched from where it lies.
+  for (let slot = 0; slot < board.length; ++slot) {
+    if (board[slot] === slot + 1) continue;
+    const from = board.indexOf(slot + 1);
+    await p.swap([slot % cols, Math.floor(slot / cols)], [from % cols, Math.floor(from / cols)], cw, ch, 'swap at 280');
+    [board[slot], board[from]] = [board[from], board[slot]];
+  }
+  const solved = await page.evaluate(() => Module.mirakoHost.isSolved);
+  p.solved = solved;
+  // The 800-piece board: 40 chosen swaps across it.
+  await p.hold();
+  await p.title(330, 'F3');
+  await p.pick(LevelMenu, 7, 4, '4. Svårast');
+  await p.chosenSwaps(40, seed + 1);
+  // The strip's arrows take the frame off the view; the view follows it.
+  const frameSeen = async () => page.evaluate(() => {
+    const v = Module._WebPlayView() >> 2, c = document.getElementById('screen').getBoundingClientRect();
+    const s = document.getElementById('stage').getBoundingClientRect();
+    const x = c.left + (HEAP32[v + 1] + HEAP32[v + 3] / 2) * c.width / 640, y = c.top + (HEAP32[v + 2] + HEAP32[v + 4] / 2) * c.height / 350;
+    return x > s.left && x < s.right && y > s.top && y < s.bottom && MirakoFingers.zoom.s > 1;
+  });
+  p.unfollowed = [];
+  p.zoomUsed = await page.evaluate(() => MirakoFingers.zoom.s);
+  for (const [key, n] of [['ArrowRight', 20], ['ArrowDown', 14]]) {
+    for (let i = 0; i < n; ++i) {
+      await p.key(key);
+      if (!(await frameSeen())) p.unfollowed.push(key + ' ' + (i + 1));
+    }
+  }
+  // In a menu the whole screen is shown; back in play the zoom returns.
+  await p.hold();
+  p.menuWhole = await page.evaluate(() => document.getElementById('screen').style.transform === '');
+  await p.key('Escape');
+  p.zoomBack = await page.evaluate(() => /scale/.test(document.getElementById('screen').style.transform));
+  await p.hold();
+  await p.title(330, 'F3');
+  await p.slideOff(LevelMenu, 7);                           // "7. Avsluta", and off: nothing
+  if (await page.evaluate(() => Module.mirakoHost.over)) p.wrong.push('a slide off the menu picked "7. Avsluta"');
+  await p.title(330, 'F3');
+  await p.pick(LevelMenu, 7, 7, '7. Avsluta', true);
+  await page.waitForSelector('#again', { visible: true, timeout: 10000 });
+  p.errors = errors;
+  p.context = context;
+  return p;
+}
+
+// The same player on today's terms: no zoom, and each tap picks where it lands. An 800-piece
+// board and 20 chosen swaps; returns the player with its wrong swaps.
+async function fingerTodays(browser, origin, viewport, seed) {
+  const { context, page } = await openPage(browser, origin, null, { viewport });
+  const p = await fingerPlayer(page, seed, false);
+  await p.tap(320, 175, 8, null);
+  await p.title(170, 'F2');
+  await p.pick(PictureMenuBox, 9, 1, 'picture 1');
+  await p.title(330, 'F3');
+  await p.pick(LevelMenu, 7, 4, '4. Svårast');
+  await p.chosenSwaps(20, seed + 1);
+  await context.close();
+  return p;
 }
 
 async function tests(browserName) {
@@ -888,17 +1239,25 @@ async function tests(browserName) {
         return { snap: shot.snap, n: d.n, first: d.first };
       }));
       await assertFanfare(page, dir, played.script);
-      // A finger that slides moves the pointer and presses nothing.
+      // A finger that slides takes the pointer along and clicks once, where it lifts.
       const buttons = await page.evaluate(() => window.mirakoButtons);
       const [sx, sy] = await pageXY(page, 100, 100);
       await page.touchscreen.touchStart(sx, sy);
       await page.touchscreen.touchMove(sx + 40, sy + 30);
+      await sleep(100);
+      const midway = await page.evaluate(() => [window.mirakoLastMove, window.mirakoButtons]);
       await page.touchscreen.touchMove(sx + 80, sy + 60);
       await page.touchscreen.touchEnd();
       await sleep(600);
-      assert(await page.evaluate(() => window.mirakoButtons) === buttons, 'a slide pressed a button');
+      assert(midway[1] === buttons && midway[0][0] > 140, 'while down: the pointer at ' + midway[0] + ', buttons ' + (midway[1] - buttons));
+      assert(await page.evaluate(() => window.mirakoButtons) === buttons + 2, 'a slide did not click once at its lift');
       const moved = await page.evaluate(() => window.mirakoLastMove);
-      assert(moved[0] > 110 && moved[1] > 110, 'the pointer did not follow the finger: ' + moved);
+      const lifted = await page.evaluate((x, y) => {
+        const r = document.getElementById('screen').getBoundingClientRect();
+        return [Math.floor((x - r.left) * 640 / r.width), Math.floor((y - r.top) * 350 / r.height)];
+      }, sx + 80, sy + 60);
+      assert(Math.abs(moved[0] - lifted[0]) <= 2 && Math.abs(moved[1] - lifted[1]) <= 2,
+             'the click was at ' + moved + ', the finger lifted at ' + lifted);
       await synced(page);
       assert((await fileOf(page, 'MIRAKO.SAV')).equals(fs.readFileSync(path.join(dir, 'MIRAKO.SAV'))),
         'MIRAKO.SAV differs from the native one');
@@ -909,12 +1268,51 @@ async function tests(browserName) {
 
   }
 
+
+  // A finger with its error, on the 393 x 852 phone both ways up (Chromium: two touches at once
+  // are given only through its own protocol).
+  if (chromium) {
+    await check('a finger with its error: on a phone both ways up, with the zoom and the highlight under the finger, a 280-piece board solved and 40 swaps at 800 by taps alone, "6. Spara pussel" and "7. Avsluta" picked, no wrong pick, every canvas as mirako-script snaps it; today\'s taps make wrong picks', async () => {
+      const bad = [];
+      for (const [w, h] of [[393, 852], [852, 393]]) {
+        const where = w + 'x' + h + ': ';
+        const p = await fingerJourney(browser, origin, phoneViewport(w, h), 26);
+        if (p.wrong.length) bad.push(where + 'wrong picks: ' + p.wrong.join('; '));
+        if (!p.solved) bad.push(where + 'the 280-piece board is not solved');
+        if (p.unfollowed.length) bad.push(where + 'the view lost the frame after ' + p.unfollowed.slice(0, 3).join(', '));
+        if (!p.menuWhole || !p.zoomBack) bad.push(where + 'a menu at the whole view ' + p.menuWhole + ', the zoom back in play ' + p.zoomBack);
+        if (p.errors.length) bad.push(where + 'page errors: ' + p.errors.join('; '));
+        const dir = freshFolder('native-finger-' + w);
+        fs.writeFileSync(path.join(dir, 'finger.txt'), p.script);
+        runNative(dir, 'finger.txt');
+        const diffs = p.snaps.map((shot) => {
+          const d = differing(zlib.inflateSync(shot.rgb), readSnap(path.join(dir, shot.snap)));
+          return { snap: shot.snap, n: d.n, first: d.first };
+        }).filter((d) => d.n);
+        if (diffs.length) bad.push(where + diffs.length + ' of ' + p.snaps.length + ' canvases differ, first ' + JSON.stringify(diffs[0]));
+        const piece = Math.min(20 * p.base[0] / W, 14 * p.base[1] / H);
+        console.log('        ' + where + 'a piece of the 800 is ' + piece.toFixed(1) + ' CSS px at the whole view, ' +
+                    (piece * p.zoomUsed).toFixed(1) + ' at the ' + p.zoomUsed.toFixed(2) + 'x the player took, ' +
+                    (piece * 6).toFixed(1) + ' at the 6x the page offers');
+        console.log('        ' + where + p.landings + ' landings, ' + p.snaps.length + ' canvases compared; ' + p.offLanding +
+                    ' landed off the item or cell meant and were slid onto it before the lift; wrong picks ' + p.wrong.length);
+        await p.context.close();
+        const today = await fingerTodays(browser, origin, phoneViewport(w, h), 26);
+        console.log('        ' + where + 'without zoom, picking where it lands: ' + today.wrong.length + ' of 20 swaps at 800 wrong');
+        // Upright a piece is a quarter of the finger's error circle; on its side the board is
+        // larger and today's taps may miss less often than a seed can show.
+        if (h > w && today.wrong.length === 0) bad.push(where + 'today\'s taps made no wrong swap: the journey cannot tell the change');
+      }
+      assert(bad.length === 0, bad.join('; '));
+    });
+  }
+
   // In Firefox the same sizes without touch, the strip shown by its button as a desktop player would.
-  await check('phone and tablet layouts: canvas at 4:3 as large as fits, strip and picture button shown, no scroll bar', async () => {
+  await check('phone and tablet layouts both ways up: canvas at 4:3 as large as fits, strip and picture button shown, every label in its button, the arrows together, the longest messages whole, the line on turning the phone, no scroll bar', async () => {
     const viewport = (w, h) => (chromium ? phoneViewport(w, h) : { width: w, height: h });
     const { context, page } = await openPage(browser, origin, null, { viewport: viewport(360, 640) });
     if (!chromium) await page.click('#keystoggle');
-    const bad = [];
+    const bad = [], sizes = {}, landscape = [];
     for (const [a, b] of Phones) {
       for (const [w, h] of [[a, b], [b, a]]) {
         await page.setViewport(viewport(w, h));
@@ -932,20 +1330,41 @@ async function tests(browserName) {
           bad.push(where + 'canvas ' + c.width + 'x' + c.height + ' in ' + l.stage.width + 'x' + l.stage.height);
         }
         if (l.keys.some((k) => k.width < 44 || k.height < 44)) bad.push(where + 'a key under 44 px');
-        // Solved, a long error and the note on keeping storage (which comes whenever the browser
-        // answers): said under the canvas, each alone and all at once, and nothing moves.
-        const tell = (which, on) => page.evaluate((w, o) => {
+        for (const k of l.labels) if (!k.fits) bad.push(where + 'the label ' + k.text + ' spills out of its button');
+        // The four arrows together: a row of touching keys, or a cross.
+        const a = l.arrows, row = a.length === 4 && a.every((k) => Math.abs(k.top - a[0].top) < 1) &&
+          a.slice(1).every((k, i) => k.left - a[i].right >= 0 && k.left - a[i].right <= 8);
+        if (!row) bad.push(where + 'the arrows stand apart: ' + a.map((k) => Math.round(k.left) + ',' + Math.round(k.top)).join(' '));
+        // Upright, one short line says a phone on its side gives a larger board, and it does.
+        if (h > w && w <= 760) {
+          if (!l.turn || l.turn.lines !== 1 || !inside(l.turn.box, l)) bad.push(where + 'the line on turning the phone ' + JSON.stringify(l.turn));
+          sizes[w + 'x' + h] = c.width;
+        }
+        if (w > h) landscape.push([w, h, c.width]);
+        // Solved, the longest error and the note on keeping storage (which comes whenever the
+        // browser answers): said under the canvas, each alone and all at once, each whole, and
+        // nothing moves.
+        const tell = (which, on) => page.evaluate((w, o, status, note) => {
           if (w.includes('solved')) Module.mirakoHost.solved(o ? 1 : 0);
-          if (w.includes('error')) Module.mirakoSay(o ? 'holiday photo from the summer.jpg: the file is cut short or damaged' : '', o);
-          if (w.includes('note')) Module.mirakoNote(o ? 'Webbläsaren kan rensa sparade pussel och bilder när utrymmet tar slut.' : '');
-        }, which, on);
+          if (w.includes('error')) Module.mirakoSay(o ? status : '', o);
+          if (w.includes('note')) Module.mirakoNote(o ? note : '');
+        }, which, on, LongestStatus, StorageNote);
         for (const said of [['solved'], ['error'], ['note'], ['solved', 'error', 'note']]) {
           await tell(said, true);
           const s = await layoutOf(page);
+          if (said.length === 3) await page.screenshot({ path: path.join(WORK, 'layout-' + w + 'x' + h + '-said.png') });
           await tell(said, false);
           if (JSON.stringify([s.canvas, s.strip, s.bar]) !== JSON.stringify([l.canvas, l.strip, l.bar]) ||
-              s.scrollH > s.vh) bad.push(where + said.join(' + ') + ' moves the page');
+              s.scrollH > s.vh || s.scrollW > s.vw) bad.push(where + said.join(' + ') + ' moves the page');
+          if (s.msgs.scrolls || s.msgs.cut.length || !inside(s.msgs.box, s)) {
+            bad.push(where + said.join(' + ') + ' is not whole (' + s.msgs.cut.join(' ') + ')');
+          }
         }
+      }
+    }
+    for (const [w, h, cw] of landscape) {
+      if (sizes[h + 'x' + w] !== undefined && cw <= sizes[h + 'x' + w]) {
+        bad.push(w + 'x' + h + ': on its side the canvas is ' + Math.round(cw) + ' wide, upright ' + Math.round(sizes[h + 'x' + w]));
       }
     }
     assert(bad.length === 0, bad.join('; '));

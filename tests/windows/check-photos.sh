@@ -43,7 +43,9 @@ pid=
 # The Windows game in a window, given the files by Windows paths; it plays and saves.
 args=$(for n in "${names[@]}"; do winepath -w "$given/$n" 2>/dev/null; done)
 wineserver -w
+# After the message box and the title the picture menu is open on the first new picture.
 MIRAKO_PLAY_FOLDER=$work/win MIRAKO_ARGS=$args MIRAKO_LOG=$work/win.log \
+  MIRAKO_KEYS="Return Return F3 1 Return Return Right Return Escape F3 6 Return F3 7 Return" \
   "$top/scripts/windows-window-check.sh" "$work/win/mirako.exe" ||
   { cat "$work/win.log" >&2; fail "the game did not start and play after the files"; }
 tr -d '\r' <"$work/win.log" >"$work/win.lf"

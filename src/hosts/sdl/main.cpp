@@ -12,6 +12,7 @@
 #include "hosts/sdl/play_folder.hpp"
 #include "hosts/sdl/put_files.hpp"
 #include "hosts/sdl/sdl_host.hpp"
+#include "menus/picturemenu.hpp"
 #include "platform/files.hpp"
 #include "platform/program.hpp"
 #include "platform/shown_name.hpp"
@@ -75,6 +76,13 @@ int main(int argc, char** argv) {
   for (const PutLine& line : lines) Say(line.Ok ? stdout : stderr, line.Text);
   std::fflush(stdout);
   ForgetFolder();
+  // A photo opened with the game becomes its puzzle: after the title the picture menu opens on
+  // the first new picture, so one ENTER starts it.
+  for (const PutLine& line : lines) {
+    if (!line.Ok) continue;
+    PictureList.WantedPicture = line.Name;
+    break;
+  }
   // Files dropped on the icon or opened from a file manager: the lines would reach nobody. The
   // box speaks the game's language.
   if (!lines.empty() && !OutputIsSeen()) {
@@ -85,7 +93,7 @@ int main(int argc, char** argv) {
       failed = failed || !line.Ok;
     }
     SDL_ShowSimpleMessageBox(failed ? SDL_MESSAGEBOX_WARNING : SDL_MESSAGEBOX_INFORMATION,
-                             "MIRAKO", text.c_str(), nullptr);
+                             "MIRAKO: files", text.c_str(), nullptr);
   }
 
   int code = 0;

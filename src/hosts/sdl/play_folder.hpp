@@ -32,8 +32,8 @@ struct SeedResult {
 };
 SeedResult SeedPlayFolder(const std::filesystem::path& bundled);
 
-// Whether what the program writes on standard output reaches anyone: not when it has none (a
-// window program started from the desktop on Windows) or it is the session's log socket.
+// Whether what the program writes reaches anyone: only when standard error is a terminal. A
+// game opened from a file manager, dropped files or a desktop entry writes to a log or nowhere.
 bool OutputIsSeen();
 
 inline constexpr const char* SeededMark = ".mirako-seeded";

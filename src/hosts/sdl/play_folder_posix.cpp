@@ -2,13 +2,10 @@
 // SPDX-FileCopyrightText: 2026 The MIRAKO developers
 // On Linux the game plays in the folder it is started in: mirako-launch picks the player's
 // folder and seeds it, and a player may start the game in any folder of pictures.
-#include <sys/stat.h>
+#include <unistd.h>
 
 #include "hosts/sdl/play_folder.hpp"
 
 PlayFolder ChoosePlayFolder() { return {}; }
 
-bool OutputIsSeen() {
-  struct stat st;
-  return fstat(1, &st) == 0 && !S_ISSOCK(st.st_mode);
-}
+bool OutputIsSeen() { return isatty(2) == 1; }

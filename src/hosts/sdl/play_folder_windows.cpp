@@ -76,6 +76,7 @@ PlayFolder ChoosePlayFolder() {
 }
 
 bool OutputIsSeen() {
-  HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
-  return h != nullptr && h != INVALID_HANDLE_VALUE && GetFileType(h) != FILE_TYPE_UNKNOWN;
+  HANDLE h = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  return h != nullptr && h != INVALID_HANDLE_VALUE && GetConsoleMode(h, &mode) != 0;
 }

@@ -175,7 +175,7 @@ std::vector<PutLine> PutFilesInPlayFolder(const std::vector<std::string>& files,
     const std::vector<std::string> after = folder.Shown();
     added.emplace_back(lines.size(), put.Name);
     lines.push_back({true, file + ": put into the picture folder as " + put.Name,
-                     file + ": finns nu som " + put.Name + " i bildvalet (F2)"});
+                     file + ": finns nu som " + put.Name + " i bildvalet (F2)", put.Name});
     for (const std::string& was : before) {
       if (std::find(after.begin(), after.end(), was) == after.end()) {
         lines.back().Text += "; " + was +

@@ -18,6 +18,8 @@ struct PutLine {
   bool Ok = false;
   std::string Text;     // one line, without the program's name: "FILE: ..."
   std::string Swedish;  // the same line in the game's language, for the message box
+  // The picture's name in the folder, when it was put in.
+  std::string Name = {};
 };
 // One line for each file, in order; a file that fails does not stop the others. Each is written
 // whole or not at all under the first free name, claimed exclusively (another game started at

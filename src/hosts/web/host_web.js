@@ -11,8 +11,6 @@ var MirakoMaxPhotoSide = 20000;           // the converter's own limit
 var MirakoMaxPhotoPixels = 50 * 1000 * 1000;  // what a tab can decode and hold twice over
 var MirakoMaxJpegScans = 32;  // the converter's own limit: each scan is a pass over the whole photo
 var MirakoFolder = '/mirako';
-var MirakoLongPressMs = 500;  // a touch held this long without moving is the right button
-var MirakoTouchSlop = 10;     // CSS pixels a finger may wander and still tap
 
 // Keys with a DOS code of their own: [character, scan code] by KeyboardEvent.code. The keypad is
 // the cursor block whatever NumLock says, as in the window.
@@ -119,6 +117,7 @@ var mirakoHost = {
     var bytes = new Uint8ClampedArray(HEAPU8.buffer, ptr, 640 * 350 * 4);
     this.context.putImageData(new ImageData(bytes, 640, 350), 0, 0);
     if (++this.presents === 1 && this.onShown) this.onShown();
+    MirakoFingers.presented();
     if (this.tapAt !== undefined) {
       // From the finger's lift to the changed canvas, for the page's performance timeline: from
       // the event's own time, and from when the page had it (the rest is the browser's).
@@ -264,56 +263,8 @@ var mirakoHost = {
     canvas.addEventListener('mousedown', function (e) { canvas.focus(); e.preventDefault(); buttons(e); });
     window.addEventListener('mouseup', buttons);
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
-    // Touch: a tap is the left button where it lands, the pointer moved there first as a mouse
-    // would be; a long press that stays put is the right button. One finger counts. The touch
-    // events are taken whole, so the page neither scrolls nor zooms and no mouse events follow.
-    var touch = null;
-    var finger = function (list) {
-      for (var i = 0; touch && i < list.length; ++i) if (list[i].identifier === touch.id) return list[i];
-      return null;
-    };
-    canvas.addEventListener('touchstart', function (e) {
-      e.preventDefault();
-      if (touch || !e.changedTouches.length) return;
-      canvas.focus();
-      var t = e.changedTouches[0];
-      self.tapAt = undefined;  // the last tap changed nothing on the canvas
-      touch = { id: t.identifier, x: t.clientX, y: t.clientY, moved: false, long: false };
-      var p = at(t);
-      if (p) self.push([3, p[0], p[1]]);
-      touch.timer = setTimeout(function () {
-        if (!touch || touch.moved) return;
-        touch.long = true;
-        self.startAudio();
-        self.push([4, 2]);
-        self.push([4, 0]);
-      }, MirakoLongPressMs);
-    }, { passive: false });
-    canvas.addEventListener('touchmove', function (e) {
-      e.preventDefault();
-      var t = finger(e.changedTouches);
-      if (!t) return;
-      if (!touch.moved && Math.hypot(t.clientX - touch.x, t.clientY - touch.y) <= MirakoTouchSlop) return;
-      touch.moved = true;  // a slide moves the pointer and is no tap
-      var p = at(t);
-      if (p) self.push([3, p[0], p[1]]);
-    }, { passive: false });
-    var lift = function (e) {
-      e.preventDefault();
-      var t = finger(e.changedTouches);
-      if (!t) return;
-      clearTimeout(touch.timer);
-      var tap = e.type === 'touchend' && !touch.moved && !touch.long;
-      if (tap) {
-        self.tapAt = [e.timeStamp, performance.now()];  // for the tap-to-present figure
-        self.startAudio();
-        self.push([4, 1]);
-        self.push([4, 0]);
-      }
-      touch = null;
-    };
-    canvas.addEventListener('touchend', lift, { passive: false });
-    canvas.addEventListener('touchcancel', lift, { passive: false });
+    // Fingers (finger.js): one aims and picks where it lifts, two zoom and move the view.
+    MirakoFingers.listen(this, canvas, at);
     canvas.addEventListener('blur', function () { self.push([5]); });
     document.addEventListener('visibilitychange', function () {
       if (document.hidden && (self.dirty || self.retry)) self.sync();

@@ -13,8 +13,10 @@
 #include "frame/frame.hpp"
 #include "hosts/web/tab_record.hpp"
 #include "hosts/web/web_host.hpp"
+#include "menus/mainmenu.hpp"
 #include "platform/files.hpp"
 #include "platform/program.hpp"
+#include "puzzle/board.hpp"
 
 EM_JS(void, WebJobDone, (int id, const char* reply),
       { Module.mirakoJobDone(id, UTF8ToString(reply)); });
@@ -46,6 +48,19 @@ EMSCRIPTEN_KEEPALIVE int WebPhotoBegin(int w, int h) {
   g_photo.Height = h;
   g_photo.Pixels.assign(static_cast<size_t>(w) * h * 3, 0);
   return 1;
+}
+
+// What the page's zoom follows (finger.js): 1 while the board is in play with no menu, message
+// or panel over it, then the cursor's cell: x, y, width and height in page pixels.
+EMSCRIPTEN_KEEPALIVE const int32_t* WebPlayView() {
+  static int32_t view[5];
+  bool play = Game.PuzzleReady && !MainMenuRunning && Game.CellWidth > 0 && Game.CellHeight > 0;
+  view[0] = play ? 1 : 0;
+  view[1] = Game.CursorCol * Game.CellWidth;
+  view[2] = Game.CursorRow * Game.CellHeight;
+  view[3] = Game.CellWidth;
+  view[4] = Game.CellHeight;
+  return view;
 }
 
 // The buffer the page writes one strip of RGBA rows into.
