@@ -13,6 +13,10 @@ set -euo pipefail
 top=$(cd "$(dirname "$0")/../.." && pwd)
 native=$(cd "$1" && pwd)
 windows=${2:+$(cd "$2" && pwd)}
+# A build machine may lack the display and the tools that read it: skipped (77), saying which.
+for tool in xvfb-run xdotool xwininfo import convert compare; do
+  command -v "$tool" >/dev/null || { echo "check-given-photo: skipped, $tool is not installed"; exit 77; }
+done
 if [ -z "${MIRAKO_IN_XVFB:-}" ]; then
   MIRAKO_IN_XVFB=1 exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
 fi

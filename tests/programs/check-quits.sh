@@ -9,7 +9,7 @@ set -uo pipefail
 build=$(cd "$1" && pwd)
 top=$(cd "$(dirname "$0")/../.." && pwd)
 command -v Xvfb >/dev/null && command -v import >/dev/null ||
-  { echo "check-quits: skipped, needs Xvfb and ImageMagick"; exit 0; }
+  { echo "check-quits: skipped, needs Xvfb and ImageMagick"; exit 77; }
 work=$(mktemp -d)
 server=
 trap '[ -z "$server" ] || kill "$server" 2>/dev/null; rm -rf "$work"' EXIT
